@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class Exception;
+
+// The one place failures reach the user: a modal box with the error icon and one OK button.
+
+// The box's text: the message, with a full stop added when its last character sorts after ".".
+QString ErrorText(const QString &message);
+
+// The application title, the caption of every error box: the program file's name without its
+// directory, cut at its first ".", all but the first character in lower case.
+QString ApplicationTitle(const QString &programFile);
+
+// Shows a failure in the error box, captioned with the running program's title.
+void ShowException(const Exception &failure);
+
+// Tests put a recorder in place of the modal box; an empty function brings the box back.
+using ErrorBox = std::function<void(const QString &text, const QString &caption)>;
+void SetErrorBox(ErrorBox box);

@@ -1,0 +1,6 @@
+#pragma once
+
+// Creates the control window as the main window and runs the event loop until it is closed.
+// Any failure on the way is shown in the error box. Returns the exit code: always 0.
+// The QApplication must exist.
+int RunApplication();

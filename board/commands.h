@@ -1,0 +1,14 @@
+#pragma once
+
+// The five commands the board understands, sent exactly as written; the digit after "R" is the
+// wanted state, the digit after "_" the relay.
+namespace Command {
+inline constexpr char Relay1On[] = "!SetR1_1";
+inline constexpr char Relay1Off[] = "!SetR0_1";
+inline constexpr char Relay2On[] = "!SetR1_2";
+inline constexpr char Relay2Off[] = "!SetR0_2";
+inline constexpr char GetAll[] = "!GetAll";
+} // namespace Command
+
+// Commands and replies travel to and from this port on the board.
+inline constexpr int BoardPort = 7777;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "board/ipv4address.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QHostInfo;
+class QSocketNotifier;
+
+// The program's UDP endpoint: one IPv4 datagram socket bound to 0.0.0.0:LocalPort, used for
+// both directions. It sends to RemoteHost:RemotePort and announces every datagram that arrives.
+class TNMUDP : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int StoreSize = 2048; // longer datagrams are cut to this
+
+    // Throws UDPSockError when no socket can be made. A port that cannot be bound (another
+    // program holds it) is not fatal: sending still works, and BindProblem() tells why.
+    // Port 0 binds any free port (tests).
+    explicit TNMUDP(quint16 localPort, QObject *parent = nullptr);
+    ~TNMUDP() override;
+
+    QString RemoteHost() const { return m_remoteHost; }
+    void setRemoteHost(const QString &host) { m_remoteHost = host; }
+    int RemotePort() const { return m_remotePort; }
+    void setRemotePort(int port) { m_remotePort = port; }
+    quint16 LocalPort() const { return m_localPort; }
+    quint16 BoundPort() const; // 0 while not bound
+
+    // Throws UDPSockError naming the port and the system's reason if the bind failed.
+    void CheckBound() const;
+
+    // The address the last datagram went to, if any went out.
+    std::optional<IPv4> LastRemoteAddress() const { return m_lastRemote; }
+
+    // Sends the bytes as one datagram to RemoteHost:RemotePort. A dotted address goes out at
+    // once; a host name is looked up in the background and the datagram leaves when the answer
+    // comes, its failures then shown through the dispatch. Throws UDPSockError for 0.0.0.0 or
+    // an empty host, and when the system refuses the send.
+    void SendDatagram(const char *bytes, int length);
+
+    // Copies the datagram just announced into buffer (at most length bytes) and sets length to
+    // the number copied. Valid while OnDataReceived runs.
+    void ReadDatagram(char *buffer, int &length) const;
+
+signals:
+    // One per arriving datagram; NumberBytes is at most StoreSize.
+    void OnDataReceived(QObject *Sender, int NumberBytes, const QString &FromIP, int Port);
+
+private:
+    void readArrival();
+    void lookedUp(const QHostInfo &answer, quint16 port, const QByteArray &message);
+    void sendTo(IPv4 address, quint16 port, const QByteArray &message);
+
+    int m_socket = -1;
+    int m_bindErrno = 0;
+    quint16 m_localPort;
+    QString m_remoteHost;
+    int m_remotePort = 0;
+    std::optional<IPv4> m_lastRemote;
+    QSocketNotifier *m_readable = nullptr;
+    char m_store[StoreSize];
+    int m_stored = 0;
+};

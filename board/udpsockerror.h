@@ -1,0 +1,10 @@
+#pragma once
+
+#include "board/exception.h"
+
+// Raised by the UDP endpoint (TNMUDP).
+class UDPSockError : public Exception
+{
+public:
+    using Exception::Exception;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The other end of the wire in a test: a UDP socket bound to address:port, made either on the
+// panel's side of the test network or inside the board's namespace (BOARD_NETNS).
+class Peer
+{
+public:
+    enum Side { PanelSide, BoardSide };
+    struct Datagram
+    {
+        QByteArray bytes;
+        QString fromIP;
+        quint16 fromPort;
+    };
+
+    Peer(Side side, const char *address, quint16 port);
+    ~Peer();
+    Peer(const Peer &) = delete;
+    Peer &operator=(const Peer &) = delete;
+
+    bool isOpen() const { return m_socket >= 0; }
+    quint16 port() const;
+
+    // Waits for one datagram, running Qt's events meanwhile; nothing after timeoutMs.
+    std::optional<Datagram> receive(int timeoutMs = 5000);
+    void sendTo(const char *address, quint16 port, const QByteArray &bytes);
+
+private:
+    int m_socket = -1;
+};
+
+// Whether this process runs inside the test network (tests/netns/run.sh).
+bool InTestNetwork();

@@ -1,0 +1,316 @@
+// The board link on its own, without any window: an endpoint on a free port and loopback peers.
+#include "board/commands.h"
+#include "board/dispatch.h"
+#include "board/exception.h"
+#include "board/replies.h"
+#include "board/sendcommand.h"
+#include "board/tnmudp.h"
+#include "board/udpsockerror.h"
+#include "peer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TestBoard : public QObject
+{
+    Q_OBJECT
+
+private:
+    QStringList m_shown; // what the failure display was given
+
+    // Sends a command the way a click does: failures, now or after a lookup, are shown.
+    void press(const char *command, const QString &address, TNMUDP &endpoint)
+    {
+        Dispatch([&] { SendCommand(command, address, endpoint); });
+    }
+    bool waitForFailure() { return QTest::qWaitFor([&] { return !m_shown.isEmpty(); }, 8000); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(InTestNetwork(), "run through tests/netns/run.sh");
+        SetFailureDisplay([this](const Exception &e) { m_shown << e.Message(); });
+    }
+    void init() { m_shown.clear(); }
+
+    void commandDatagrams_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("wire");
+        QTest::newRow("RELE1ON") << QByteArray(Command::Relay1On) << QByteArray::fromHex("21 53 65 74 52 31 5F 31 0D");
+        QTest::newRow("RELE1OFF") << QByteArray(Command::Relay1Off) << QByteArray("!SetR0_1\r");
+        QTest::newRow("RELE2ON") << QByteArray(Command::Relay2On) << QByteArray("!SetR1_2\r");
+        QTest::newRow("RELE2OFF") << QByteArray(Command::Relay2Off) << QByteArray("!SetR0_2\r");
+        QTest::newRow("GET TEMP") << QByteArray(Command::GetAll) << QByteArray::fromHex("21 47 65 74 41 6C 6C 0D");
+    }
+    // Each press is exactly one datagram of the command and CR, from the endpoint's own port
+    // to port 7777; a second press is a second datagram, nothing merged or held back.
+    void commandDatagrams()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, wire);
+        Peer board(Peer::PanelSide, "127.0.0.1", 7777);
+        QVERIFY(board.isOpen());
+        TNMUDP endpoint(0);
+        QVERIFY(endpoint.BoundPort() != 0);
+
+        for (int press = 0; press < 2; ++press) {
+            SendCommand(command, QStringLiteral("127.0.0.1"), endpoint);
+            const auto got = board.receive();
+            QVERIFY(got);
+            QCOMPARE(got->bytes, wire);
+            QCOMPARE(got->fromPort, endpoint.BoundPort());
+        }
+        QVERIFY(!board.receive(200));
+        QCOMPARE(endpoint.RemotePort(), 7777);
+    }
+
+    void addressForms_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("dotted") << "127.0.0.1";
+        QTest::newRow("short dotted") << "127.1";
+        QTest::newRow("host name") << "localhost";
+    }
+    void addressForms()
+    {
+        QFETCH(QString, address);
+        Peer board(Peer::PanelSide, "127.0.0.1", 7777);
+        TNMUDP endpoint(0);
+        press(Command::Relay2On, address, endpoint);
+        const auto got = board.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR1_2\r"));
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(endpoint.LastRemoteAddress(), std::optional<IPv4>(0x7f000001));
+    }
+
+    void failedPresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "" << "Null Remote Address";
+        QTest::newRow("0.0.0.0") << "0.0.0.0" << "Null Remote Address";
+        QTest::newRow("0") << "0" << "Null Remote Address";
+        QTest::newRow("unknown name") << "no-such-board.invalid" << "Host Lookup Canceled";
+        QTest::newRow("no route") << "10.9.9.9"
+                                  << "Cannot send to 10.9.9.9 port 7777: Network is unreachable";
+    }
+    // A failed press shows one failure, sends nothing, and the next press works.
+    void failedPresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, message);
+        Peer board(Peer::PanelSide, "127.0.0.1", 7777);
+        TNMUDP endpoint(0);
+        press(Command::Relay1On, address, endpoint);
+        QVERIFY(waitForFailure());
+        QCOMPARE(m_shown, QStringList{message});
+        QVERIFY(!board.receive(300));
+        QVERIFY(!endpoint.LastRemoteAddress());
+
+        press(Command::Relay1Off, QStringLiteral("127.0.0.1"), endpoint);
+        const auto got = board.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR0_1\r"));
+        QCOMPARE(m_shown.size(), 1);
+    }
+
+    // A press made while an earlier one waits for its lookup goes out on its own, and the
+    // earlier one still follows when its answer comes.
+    void pressDuringSlowLookup()
+    {
+        qputenv("VARNEX_SLOW_NAME", "slow-board.test");
+        qputenv("VARNEX_SLOW_MS", "700");
+        Peer board(Peer::PanelSide, "127.0.0.1", 7777);
+        TNMUDP endpoint(0);
+        press(Command::Relay1On, QStringLiteral("slow-board.test"), endpoint);
+        press(Command::Relay2Off, QStringLiteral("127.0.0.1"), endpoint);
+        const auto first = board.receive();
+        const auto second = board.receive();
+        QVERIFY(first && second);
+        QCOMPARE(first->bytes, QByteArray("!SetR0_2\r"));
+        QCOMPARE(second->bytes, QByteArray("!SetR1_1\r"));
+        QVERIFY(m_shown.isEmpty());
+    }
+
+    // An endpoint destroyed while its lookup waits: the answer is dropped, nothing is sent.
+    void endpointGoneBeforeLookupAnswers()
+    {
+        qputenv("VARNEX_SLOW_NAME", "slow-board.test");
+        qputenv("VARNEX_SLOW_MS", "300");
+        Peer board(Peer::PanelSide, "127.0.0.1", 7777);
+        auto endpoint = std::make_unique<TNMUDP>(0);
+        press(Command::Relay1On, QStringLiteral("slow-board.test"), *endpoint);
+        endpoint.reset();
+        QVERIFY(!board.receive(900));
+        QVERIFY(m_shown.isEmpty());
+    }
+
+    void arrivals_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("numberBytes");
+        QTest::newRow("empty") << 0 << 0;
+        QTest::newRow("one byte") << 1 << 1;
+        QTest::newRow("full store") << 2048 << 2048;
+        QTest::newRow("one over") << 2049 << 2048;
+        QTest::newRow("twice the store") << 4096 << 2048;
+    }
+    // Every datagram is announced once, with its sender; longer ones keep their first 2048 bytes.
+    void arrivals()
+    {
+        QFETCH(int, size);
+        QFETCH(int, numberBytes);
+        TNMUDP endpoint(0);
+        QByteArray sent(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            sent[i] = char('a' + i % 26);
+        QByteArray read;
+        QList<QVariantList> events;
+        connect(&endpoint, &TNMUDP::OnDataReceived, this,
+                [&](QObject *sender, int n, const QString &fromIP, int port) {
+                    events << QVariantList{QVariant::fromValue(sender), n, fromIP, port};
+                    read = QByteArray(n, Qt::Uninitialized);
+                    int length = n;
+                    endpoint.ReadDatagram(read.data(), length);
+                    read.truncate(length);
+                });
+        Peer board(Peer::PanelSide, "127.0.0.1", 0);
+        board.sendTo("127.0.0.1", endpoint.BoundPort(), sent);
+        board.sendTo("127.0.0.1", endpoint.BoundPort(), "after");
+        QVERIFY(QTest::qWaitFor([&] { return events.size() == 2; }, 5000));
+        QCOMPARE(events[0][0].value<QObject *>(), &endpoint);
+        QCOMPARE(events[0][1].toInt(), numberBytes);
+        QCOMPARE(events[0][2].toString(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(events[0][3].toInt(), int(board.port()));
+        QCOMPARE(read, QByteArray("after"));
+        QCOMPARE(events[1][1].toInt(), 5);
+    }
+
+    void replyText_data()
+    {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("plain") << QByteArray("T=23.5") << QStringLiteral("T=23.5");
+        QTest::newRow("NUL inside") << QByteArray("ab\0cd", 5) << QStringLiteral("ab");
+        QTest::newRow("NUL first") << QByteArray("\0cd", 3) << QString();
+        QTest::newRow("CR LF kept") << QByteArray("OK\r\n") << QStringLiteral("OK\r\n");
+        QTest::newRow("byte per char") << QByteArray("\xe9\x80\xff") << QStringLiteral("\u00e9\u0080\u00ff");
+        QTest::newRow("2048 bytes") << QByteArray(2048, 'x') << QString(2048, 'x');
+    }
+    void replyText()
+    {
+        QFETCH(QByteArray, datagram);
+        QFETCH(QString, text);
+        QCOMPARE(ReplyText(datagram.constData(), int(datagram.size())), text);
+    }
+
+    void senderRule_data()
+    {
+        QTest::addColumn<QString>("fromIP");
+        QTest::addColumn<qint64>("lastSentTo"); // -1: nothing sent yet
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("board pushes before any press") << "192.168.4.1" << -1LL << "192.168.4.1" << true;
+        QTest::newRow("short form in the field") << "127.0.0.1" << -1LL << "127.1" << true;
+        QTest::newRow("answer to a name") << "127.0.0.1" << 0x7f000001LL << "localhost" << true;
+        QTest::newRow("field edited since") << "192.0.2.2" << 0xc0000202LL << "192.0.2.7" << true;
+        QTest::newRow("newly typed board") << "192.0.2.7" << 0xc0000202LL << "192.0.2.7" << true;
+        QTest::newRow("stranger") << "192.0.2.3" << 0xc0000202LL << "192.0.2.2" << false;
+        QTest::newRow("name never sent to") << "127.0.0.1" << -1LL << "localhost" << false;
+        QTest::newRow("empty field") << "192.0.2.3" << -1LL << "" << false;
+    }
+    void senderRule()
+    {
+        QFETCH(QString, fromIP);
+        QFETCH(qint64, lastSentTo);
+        QFETCH(QString, field);
+        QFETCH(bool, shown);
+        const std::optional<IPv4> last =
+                lastSentTo < 0 ? std::nullopt : std::optional<IPv4>(IPv4(lastSentTo));
+        QCOMPARE(IsFromBoard(fromIP, last, field), shown);
+    }
+
+    void dottedAddresses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("address"); // -1: not dotted, looked up as a name
+        QTest::newRow("board default") << "192.168.4.1" << 0xc0a80401LL;
+        QTest::newRow("two parts") << "127.1" << 0x7f000001LL;
+        QTest::newRow("three parts") << "1.2.3" << 0x01020003LL;
+        QTest::newRow("hex") << "0x7f.1" << 0x7f000001LL;
+        QTest::newRow("broadcast") << "255.255.255.255" << 0xffffffffLL;
+        QTest::newRow("zero") << "0.0.0.0" << 0LL;
+        QTest::newRow("part too big") << "256.1.1.1" << -1LL;
+        QTest::newRow("trailing blank") << "1.2.3.4 " << -1LL;
+        QTest::newRow("junk after blank") << "1.2.3.4 x" << -1LL;
+        QTest::newRow("leading blank") << " 1.2.3.4" << -1LL;
+        QTest::newRow("trailing dot") << "1.2.3.4." << -1LL;
+        QTest::newRow("empty") << "" << -1LL;
+        QTest::newRow("name") << "localhost" << -1LL;
+        QTest::newRow("IPv6") << "::1" << -1LL;
+        QTest::newRow("non-ASCII digits") << QStringLiteral("\u0661.1.1.1") << -1LL;
+    }
+    void dottedAddresses()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, address);
+        const auto parsed = ParseDottedIPv4(text);
+        QCOMPARE(parsed.has_value(), address >= 0);
+        if (parsed)
+            QCOMPARE(qint64(*parsed), address);
+    }
+
+    // A port held by another program does not stop the endpoint: it says why, and still sends.
+    void portTaken()
+    {
+        Peer holder(Peer::PanelSide, "0.0.0.0", 0);
+        Peer board(Peer::PanelSide, "127.0.0.1", 7777);
+        TNMUDP endpoint(holder.port());
+        QCOMPARE(endpoint.BoundPort(), quint16(0));
+        try {
+            endpoint.CheckBound();
+            QFAIL("no error for a port in use");
+        } catch (const UDPSockError &e) {
+            QCOMPARE(e.Message(),
+                     QStringLiteral("Cannot listen on local port %1: Address already in use. "
+                                    "Commands can still be sent, but the board's replies will "
+                                    "not arrive")
+                             .arg(holder.port()));
+        }
+        SendCommand(Command::GetAll, QStringLiteral("127.0.0.1"), endpoint);
+        const auto got = board.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!GetAll\r"));
+    }
+
+    void socketCannotBeMade()
+    {
+        qputenv("VARNEX_FAIL_UDP_SOCKET", "97");
+        try {
+            TNMUDP endpoint(0);
+            qunsetenv("VARNEX_FAIL_UDP_SOCKET");
+            QFAIL("no error without a socket");
+        } catch (const UDPSockError &e) {
+            qunsetenv("VARNEX_FAIL_UDP_SOCKET");
+            QCOMPARE(e.Message(), QStringLiteral("Unknown Error No. 97"));
+        }
+    }
+
+    // The dispatch point: EAbort is dropped, other failures shown, foreign throws shown empty.
+    void dispatch()
+    {
+        Dispatch([] { throw EAbort(QStringLiteral("quiet")); });
+        QVERIFY(m_shown.isEmpty());
+        Dispatch([] { throw UDPSockError(QStringLiteral("loud")); });
+        Dispatch([] { throw 42; });
+        QCOMPARE(m_shown, (QStringList{QStringLiteral("loud"), QString()}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBoard)
+#include "tst_board.moc"

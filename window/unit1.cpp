@@ -1,0 +1,90 @@
+#include "window/unit1.h"
+
+#include "board/commands.h"
+#include "board/dispatch.h"
+#include "board/replies.h"
+#include "board/sendcommand.h"
+#include "board/tnmudp.h"
+#include "window/unit1design.h"
+
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent)
+{
+    QFont::insertSubstitutions(Unit1Design::DesignFace, Unit1Design::CloseFaces);
+    setupUi(this);
+    pinFontToDesignPixels(this);
+    pinFontToDesignPixels(Label1);
+
+    // Fixed frame: system menu, minimize and close, no maximize.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    move(Unit1Design::Position);
+
+    NMUDP1 = new TNMUDP(Unit1Design::NMUDP1::LocalPort, this);
+    NMUDP1->setRemoteHost(Unit1Design::NMUDP1::RemoteHost);
+    NMUDP1->setRemotePort(Unit1Design::NMUDP1::RemotePort);
+    connect(NMUDP1, &TNMUDP::OnDataReceived, this,
+            [this](QObject *sender, int numberBytes, const QString &fromIP, int port) {
+                Dispatch([&] { NMUDP1DataReceived(sender, numberBytes, fromIP, port); });
+            });
+
+    const auto wire = [this](QPushButton *button, void (TForm1::*handler)(QObject *)) {
+        connect(button, &QPushButton::clicked, this,
+                [this, button, handler] { Dispatch([&] { (this->*handler)(button); }); });
+    };
+    wire(Button1, &TForm1::Button1Click);
+    wire(Button2, &TForm1::Button2Click);
+    wire(Button3, &TForm1::Button3Click);
+    wire(Button4, &TForm1::Button4Click);
+    wire(Button5, &TForm1::Button5Click);
+
+    Edit1->setFocus();
+}
+
+void TForm1::pinFontToDesignPixels(QWidget *widget)
+{
+    QFont font = widget->font();
+    if (font.pointSizeF() > 0) {
+        font.setPixelSize(qRound(font.pointSizeF() * Unit1Design::PixelsPerInch / 72));
+        widget->setFont(font);
+    }
+}
+
+void TForm1::NMUDP1DataReceived(QObject *, int NumberBytes, const QString &FromIP, int)
+{
+    // Only the board may write here; a stranger on the network is ignored.
+    if (NumberBytes < 0 || !IsFromBoard(FromIP, NMUDP1->LastRemoteAddress(), Edit1->text()))
+        return;
+    QByteArray buffer(NumberBytes, Qt::Uninitialized);
+    int length = NumberBytes;
+    NMUDP1->ReadDatagram(buffer.data(), length);
+    Label1->setText(ReplyText(buffer.data(), length));
+    Label1->adjustSize();
+}
+
+void TForm1::Button2Click(QObject *)
+{
+    SendCommand(Command::Relay1On, Edit1->text(), *NMUDP1);
+}
+
+void TForm1::Button3Click(QObject *)
+{
+    SendCommand(Command::Relay1Off, Edit1->text(), *NMUDP1);
+}
+
+void TForm1::Button5Click(QObject *)
+{
+    SendCommand(Command::Relay2On, Edit1->text(), *NMUDP1);
+}
+
+void TForm1::Button4Click(QObject *)
+{
+    SendCommand(Command::Relay2Off, Edit1->text(), *NMUDP1);
+}
+
+void TForm1::Button1Click(QObject *)
+{
+    SendCommand(Command::GetAll, Edit1->text(), *NMUDP1);
+}
