@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the panel.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh run
+scripts/build.sh
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "No desktop display found (DISPLAY and WAYLAND_DISPLAY are unset); start the panel from a desktop session." >&2
+    exit 1
+fi
+exec build/app/varnex
