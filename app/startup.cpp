@@ -13,6 +13,9 @@
 int RunApplication()
 {
     SetFailureDisplay(ShowException);
+    // The layout puts the address field where other styles draw the group's title; the classic
+    // style draws the title on the frame line, as the layout expects.
+    QApplication::setStyle(QStringLiteral("Windows"));
     std::unique_ptr<TForm1> window;
     try {
         window = std::make_unique<TForm1>();
