@@ -1,0 +1,110 @@
+// Start-up through the real entry routine, in-process (offscreen): the normal start, a socket
+// that cannot be made, and a port that another program holds.
+#include "app/errordisplay.h"
+#include "app/startup.h"
+#include "board/tnmudp.h"
+#include "peer.h"
+#include "window/unit1.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+struct Box
+{
+    QString text;
+    QString caption;
+    bool windowShown;
+};
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    QList<Box> m_boxes;
+
+    // Runs the program with whileRunning called once the event loop is going; it must not
+    // leave the window open.
+    int run(const std::function<void()> &whileRunning)
+    {
+        QObject guard; // drops the call when no event loop ran
+        QTimer::singleShot(0, &guard, [&] {
+            whileRunning();
+            if (Form1)
+                Form1->close();
+        });
+        return RunApplication();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(InTestNetwork(), "run through tests/netns/run.sh");
+        SetErrorBox([this](const QString &text, const QString &caption) {
+            m_boxes << Box{text, caption, Form1 && Form1->isVisible()};
+        });
+    }
+    void init() { m_boxes.clear(); }
+
+    void normalStart()
+    {
+        QPoint position;
+        QString field;
+        const int code = run([&] {
+            QVERIFY(Form1 && Form1->isVisible());
+            position = Form1->pos();
+            field = Form1->Edit1->text();
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(position, QPoint(192, 107));
+        QCOMPARE(field, QStringLiteral("192.168.4.1"));
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(Form1, nullptr);
+    }
+
+    // No socket: one box with the system's error number, no window, exit code 0.
+    void socketCannotBeMade()
+    {
+        qputenv("VARNEX_FAIL_UDP_SOCKET", "24");
+        bool ranLoop = false;
+        const int code = run([&] { ranLoop = true; });
+        qunsetenv("VARNEX_FAIL_UDP_SOCKET");
+        QCOMPARE(code, 0);
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].text, QStringLiteral("Unknown Error No. 24."));
+        QCOMPARE(m_boxes[0].caption, QStringLiteral("tst_startup"));
+        QVERIFY(!m_boxes[0].windowShown);
+        QVERIFY(!ranLoop);
+        const auto windows = QApplication::topLevelWidgets();
+        QVERIFY(std::none_of(windows.begin(), windows.end(),
+                             [](QWidget *w) { return w->inherits("TForm1"); }));
+    }
+
+    // Port 7777 held elsewhere: the window comes up, the box names the port and the reason,
+    // and commands still go out.
+    void portTaken()
+    {
+        Peer holder(Peer::PanelSide, "0.0.0.0", 7777);
+        QVERIFY(holder.isOpen());
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        std::optional<Peer::Datagram> sent;
+        const int code = run([&] {
+            QVERIFY(QTest::qWaitFor([&] { return !m_boxes.isEmpty(); }, 5000));
+            Form1->Edit1->setText("192.0.2.2");
+            QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+            sent = board.receive();
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].text,
+                 QStringLiteral("Cannot listen on local port 7777: Address already in use. Commands "
+                                "can still be sent, but the board's replies will not arrive."));
+        QVERIFY(m_boxes[0].windowShown);
+        QVERIFY(sent);
+        QCOMPARE(sent->bytes, QByteArray("!SetR1_1\r"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
