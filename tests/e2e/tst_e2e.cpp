@@ -1,0 +1,225 @@
+// The real program, end to end: a real X server, real clicks and keys, a board on the wire.
+#include "peer.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+namespace {
+// Where the visible buttons and the reply label sit in the window.
+constexpr QPoint Rele1On{20 + 12 + 34, 80 + 24 + 12};
+constexpr QPoint AddressField{20 + 28 + 100, 8 + 16 + 10};
+constexpr QRect ReplyArea{20 + 13, 80 + 56, 365 - 13 - 2, 93 - 56 - 2};
+
+// xdotool matches titles without regard to case: "varnex" alone is the error box.
+const QString MainTitle = QStringLiteral("^VARNEX  V1\\.0    22\\.04\\.2015  ");
+
+QString xdotool(const QStringList &arguments, int timeoutMs = 10000)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    Display *m_display = nullptr;
+    std::unique_ptr<QProcess> m_panel;
+
+    void start(const QStringList &environment = {})
+    {
+        m_panel = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &setting : environment)
+            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        m_panel->setProcessEnvironment(env);
+        m_panel->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_panel->start(qEnvironmentVariable("VARNEX_BIN"), {});
+        QVERIFY(m_panel->waitForStarted());
+    }
+
+    // The visible top-level window whose title matches, once it is there.
+    Window waitForWindow(const QString &titlePattern)
+    {
+        const QString id = xdotool({"search", "--sync", "--onlyvisible", "--name", titlePattern});
+        return id.isEmpty() ? 0 : Window(id.section('\n', 0, 0).toULong());
+    }
+
+    QPoint origin(Window window)
+    {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
+
+    void click(Window window, QPoint at)
+    {
+        const QPoint p = origin(window) + at;
+        xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    }
+
+    void typeAddress(Window window, const QString &address)
+    {
+        click(window, AddressField);
+        xdotool({"key", "ctrl+a"});
+        xdotool({"type", "--delay", "5", address});
+    }
+
+    // Pixels of the reply label's red in part of the window.
+    int redPixels(Window window, QRect area)
+    {
+        XImage *image = XGetImage(m_display, window, area.x(), area.y(), uint(area.width()),
+                                  uint(area.height()), AllPlanes, ZPixmap);
+        if (!image)
+            return -1;
+        int count = 0;
+        for (int y = 0; y < area.height(); ++y) {
+            for (int x = 0; x < area.width(); ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const int r = int((pixel >> 16) & 0xff), g = int((pixel >> 8) & 0xff),
+                          b = int(pixel & 0xff);
+                count += (r > 180 && g < 90 && b < 90);
+            }
+        }
+        XDestroyImage(image);
+        return count;
+    }
+
+    // What the window manager's close button does: ask the window to close.
+    void closeWindow(Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+    int exitCode()
+    {
+        if (!m_panel->waitForFinished(15000))
+            return -1;
+        return m_panel->exitStatus() == QProcess::NormalExit ? m_panel->exitCode() : -2;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(InTestNetwork(), "run through tests/netns/run.sh");
+        QVERIFY2(!qEnvironmentVariable("VARNEX_BIN").isEmpty(), "VARNEX_BIN names the program");
+        m_display = XOpenDisplay(nullptr);
+        QVERIFY2(m_display, "no X server (run through tests/e2e/run-e2e.sh)");
+    }
+    void cleanupTestCase()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    void cleanup()
+    {
+        if (m_panel && m_panel->state() != QProcess::NotRunning) {
+            m_panel->kill();
+            m_panel->waitForFinished();
+        }
+    }
+
+    // A real click sends the exact bytes from port 7777; the board's reply is drawn in red,
+    // a stranger's is not; closing the window ends the program with 0.
+    void clickAndReply()
+    {
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer stranger(Peer::BoardSide, "192.0.2.3", 7777);
+        QVERIFY(board.isOpen() && stranger.isOpen());
+        start();
+        const Window window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        QCOMPARE(origin(window), QPoint(192, 107));
+        typeAddress(window, "192.0.2.2");
+        click(window, Rele1On);
+        const auto got = board.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray::fromHex("21 53 65 74 52 31 5F 31 0D"));
+        QCOMPARE(got->fromIP, QStringLiteral("192.0.2.1"));
+        QCOMPARE(got->fromPort, quint16(7777));
+        QVERIFY(!board.receive(200));
+        QCOMPARE(redPixels(window, ReplyArea), 0);
+
+        stranger.sendTo("192.0.2.1", 7777, "SPOOFED REPLY");
+        QTest::qWait(500);
+        QCOMPARE(redPixels(window, ReplyArea), 0);
+
+        board.sendTo("192.0.2.1", 7777, "RELAY 1 ON\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(redPixels(window, ReplyArea) > 20, 5000);
+
+        closeWindow(window);
+        QCOMPARE(exitCode(), 0);
+    }
+
+    // Tab from the address field reaches the hidden GET TEMP; Space sends "!GetAll".
+    void getTempByKeyboard()
+    {
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        start();
+        const Window window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        typeAddress(window, "192.0.2.2");
+        xdotool({"key", "Tab", "space"});
+        const auto got = board.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray::fromHex("21 47 65 74 41 6C 6C 0D"));
+        QCOMPARE(got->fromPort, quint16(7777));
+        closeWindow(window);
+        QCOMPARE(exitCode(), 0);
+    }
+
+    // No socket: one error box titled "varnex", no control window, exit code 0 after OK.
+    void socketCannotBeMade()
+    {
+        start({"LD_PRELOAD=" + qEnvironmentVariable("FAULTSHIM"), "VARNEX_FAIL_UDP_SOCKET=97"});
+        const Window box = waitForWindow("^varnex$");
+        QVERIFY(box);
+        QCOMPARE(xdotool({"search", "--onlyvisible", "--name", MainTitle}, 3000), QString());
+        QCOMPARE(xdotool({"search", "--onlyvisible", "--name", "^varnex$"}).split('\n').size(), 1);
+        QVERIFY(m_panel->state() == QProcess::Running);
+        xdotool({"windowfocus", "--sync", QString::number(box)});
+        xdotool({"key", "Return"});
+        QCOMPARE(exitCode(), 0);
+    }
+
+    // Closing the window while a name lookup waits ends the program cleanly, sending nothing.
+    void closeWhileLookupWaits()
+    {
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        start({"LD_PRELOAD=" + qEnvironmentVariable("FAULTSHIM"), "VARNEX_SLOW_NAME=slow-board.test",
+               "VARNEX_SLOW_MS=2000", "VARNEX_SLOW_ADDR=192.0.2.2"});
+        const Window window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        typeAddress(window, "slow-board.test");
+        click(window, Rele1On);
+        closeWindow(window);
+        QCOMPARE(exitCode(), 0);
+        QVERIFY(!board.receive(300));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_e2e.moc"
