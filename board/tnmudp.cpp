@@ -1,9 +1,9 @@
 #include "board/tnmudp.h"
 
+#include "board/destination.h"
 #include "board/dispatch.h"
 #include "board/udpsockerror.h"
 
-#include <QHostAddress>
 #include <QHostInfo>
 #include <QSocketNotifier>
 
@@ -79,30 +79,30 @@ void TNMUDP::SendDatagram(const char *bytes, int length)
 {
     const QByteArray message(bytes, length);
     const quint16 port = quint16(m_remotePort);
-    if (m_remoteHost.isEmpty())
+    const Destination destination = DestinationOf(m_remoteHost);
+    switch (destination.kind) {
+    case Destination::NullAddress:
         throw UDPSockError(NullRemoteAddress);
-    if (const auto address = ParseDottedIPv4(m_remoteHost)) {
-        sendTo(*address, port, message);
+    case Destination::Dotted:
+        sendTo(destination.address, port, message);
+        return;
+    case Destination::HostName:
+        // Each press waits for its own answer; the window stays live meanwhile, and a press
+        // made while another is still waiting goes out on its own.
+        QHostInfo::lookupHost(m_remoteHost, this, [this, port, message](const QHostInfo &answer) {
+            Dispatch([&] { lookedUp(answer, port, message); });
+        });
         return;
     }
-    // Each press waits for its own answer; the window stays live meanwhile, and a press made
-    // while another is still waiting goes out on its own.
-    QHostInfo::lookupHost(m_remoteHost, this, [this, port, message](const QHostInfo &answer) {
-        Dispatch([&] { lookedUp(answer, port, message); });
-    });
 }
 
 void TNMUDP::lookedUp(const QHostInfo &answer, quint16 port, const QByteArray &message)
 {
-    if (answer.error() == QHostInfo::NoError) {
-        for (const QHostAddress &address : answer.addresses()) {
-            if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-                sendTo(address.toIPv4Address(), port, message);
-                return;
-            }
-        }
-    }
-    throw UDPSockError(QStringLiteral("Host Lookup Canceled"));
+    const std::optional<IPv4> address =
+            answer.error() == QHostInfo::NoError ? FirstIPv4(answer.addresses()) : std::nullopt;
+    if (!address)
+        throw UDPSockError(QStringLiteral("Host Lookup Canceled"));
+    sendTo(*address, port, message);
 }
 
 void TNMUDP::sendTo(IPv4 address, quint16 port, const QByteArray &message)

@@ -267,32 +267,73 @@ private slots:
         QVERIFY(rendered("a\tb").width() > metrics.horizontalAdvance("a    b"));
     }
 
-    void errorBoxes_data()
+    // What the user may type, each row run through the real form: the datagram reaches the
+    // board, or comes back to the panel itself (a loopback address), or a box says why not.
+    // Then the window still works. Names resolve only through the test network's hosts file.
+    void addresses_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("empty field") << "" << "Null Remote Address.";
-        QTest::newRow("0.0.0.0") << "0.0.0.0" << "Null Remote Address.";
-        QTest::newRow("unknown name") << "relay.invalid" << "Host Lookup Canceled.";
+        QTest::addColumn<QString>("outcome"); // "board", "self", or the error box's text
+        const QString null = QStringLiteral("Null Remote Address.");
+        const QString canceled = QStringLiteral("Host Lookup Canceled.");
+        QTest::newRow("dotted board") << "192.0.2.2" << "board";
+        QTest::newRow("board by name") << "board.test" << "board";
+        QTest::newRow("name in capitals") << "BOARD.TEST" << "board";
+        QTest::newRow("short loopback") << "127.1" << "self";
+        QTest::newRow("hex loopback") << "0x7f.1" << "self";
+        QTest::newRow("localhost") << "localhost" << "self";
+        QTest::newRow("empty") << "" << null;
+        QTest::newRow("0.0.0.0") << "0.0.0.0" << null;
+        QTest::newRow("0") << "0" << null;
+        QTest::newRow("name for 0.0.0.0") << "null.test" << null;
+        QTest::newRow("blanks") << "   " << canceled;
+        QTest::newRow("part over 255") << "256.1.1.1" << canceled;
+        QTest::newRow("five parts") << "1.1.1.1.1" << canceled;
+        QTest::newRow("negative") << "-1" << canceled;
+        QTest::newRow("IPv6 loopback") << "::1" << canceled;
+        QTest::newRow("name with only IPv6") << "v6only.test" << canceled;
+        QTest::newRow("300-character name") << QString(300, 'a') << canceled;
+        QTest::newRow("blanks around address") << " 192.0.2.2 " << "board"; // via the lookup
+        QTest::newRow("trailing dot") << "board.test." << canceled;
+        QTest::newRow("blank inside") << "board test" << canceled;
+        QTest::newRow("URL") << "http://board.test" << canceled;
+        QTest::newRow("with port") << "192.0.2.2:7777" << canceled;
+        QTest::newRow("non-ASCII") << QStringLiteral("реле.test") << canceled;
+        QTest::newRow("format characters") << "%s%n%x" << canceled;
+        QTest::newRow("reserved .invalid") << "relay.invalid" << canceled;
+        QTest::newRow("three parts") << "1.2.3"
+                                     << "Cannot send to 1.2.0.3 port 7777: Network is unreachable.";
         QTest::newRow("no route") << "10.9.9.9"
                                   << "Cannot send to 10.9.9.9 port 7777: Network is unreachable.";
+        QTest::newRow("broadcast") << "255.255.255.255"
+                                   << "Cannot send to 255.255.255.255 port 7777: Network is unreachable.";
     }
-    // A failed press shows one box captioned with the program's title; the window stays usable.
-    void errorBoxes()
+    void addresses()
     {
         QFETCH(QString, address);
-        QFETCH(QString, text);
+        QFETCH(QString, outcome);
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
         m_form->Edit1->setText(address);
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
-        QVERIFY(waitForBox());
-        QCOMPARE(m_boxes, QList<Box>{Box(text, QStringLiteral("tst_window"))});
-        QVERIFY(!board.receive(200));
+        if (outcome == "board") {
+            const auto got = board.receive();
+            QVERIFY(got);
+            QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
+        } else if (outcome == "self") {
+            QTRY_COMPARE(m_form->Label1->text(), QStringLiteral("!SetR1_1\r"));
+        } else {
+            QVERIFY(waitForBox());
+            QCOMPARE(m_boxes, QList<Box>{Box(outcome, QStringLiteral("tst_window"))});
+            QVERIFY(!board.receive(200));
+        }
+        QTest::qWait(50);
+        QCOMPARE(m_boxes.size(), outcome == "board" || outcome == "self" ? 0 : 1);
 
         m_form->Edit1->setText("192.0.2.2");
-        QTest::mouseClick(m_form->Button2, Qt::LeftButton);
-        QVERIFY(board.receive());
-        QCOMPARE(m_boxes.size(), 1);
+        QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+        const auto next = board.receive();
+        QVERIFY(next);
+        QCOMPARE(next->bytes, QByteArray("!SetR0_1\r"));
     }
 
     // Closing while a lookup waits: the answer finds no window and nothing goes out.

@@ -4,8 +4,9 @@
 #   this side ("panel"): lo, and veth0 = 192.0.2.1/24
 #   namespace "board":   lo, and veth1 = 192.0.2.2/24 (the board) + 192.0.2.3/24 (a stranger)
 #                        + 192.168.4.1/32 (a board at the default address)
-# The only routes lead to loopback, to 192.0.2.0/24 and to 192.168.4.1, all inside. BOARD_NETNS names the board's namespace
-# file for tests that open sockets there.
+# The only routes lead to loopback, to 192.0.2.0/24 and to 192.168.4.1, all inside.
+# Name lookups see only the hosts file below, and no name server answers.
+# BOARD_NETNS names the board's namespace file for tests that open sockets there.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 command [args...]" >&2; exit 2; }
 
@@ -16,6 +17,18 @@ fi
 
 mkdir -p /run/netns
 mount -t tmpfs varnex-netns /run/netns
+
+names=/run/netns
+cat >"$names/hosts" <<'HOSTS'
+127.0.0.1 localhost
+::1 localhost ip6-localhost
+192.0.2.2 board.test
+0.0.0.0 null.test
+::1 v6only.test
+HOSTS
+printf 'nameserver 127.0.0.1\noptions timeout:1 attempts:1\n' >"$names/resolv.conf"
+mount --bind "$names/hosts" /etc/hosts
+mount --bind "$names/resolv.conf" /etc/resolv.conf
 ip link set lo up
 ip netns add board
 ip link add veth0 type veth peer name veth1 netns board

@@ -1,5 +1,8 @@
 // Faults for tests, put in front of the C library with LD_PRELOAD:
 //   VARNEX_FAIL_UDP_SOCKET=N  socket(AF_INET, SOCK_DGRAM) fails with errno N
+//   VARNEX_FAIL_SENDTO=N      sendto() fails with errno N
+//   varnex_shim_fail_receives(n)
+//                             the next n recvfrom() calls take the datagram and fail with EIO
 //   VARNEX_SLOW_NAME=name, VARNEX_SLOW_MS=ms, VARNEX_SLOW_ADDR=a.b.c.d
 //                             looking up that name takes ms milliseconds and answers a.b.c.d
 #define _GNU_SOURCE
@@ -11,17 +14,61 @@
 #include <sys/socket.h>
 #include <time.h>
 
+static int failCode(const char *variable)
+{
+    const char *value = getenv(variable);
+    return value && *value ? atoi(value) : 0;
+}
+
 int socket(int domain, int type, int protocol)
 {
     static int (*real)(int, int, int);
     if (!real)
         real = (int (*)(int, int, int))dlsym(RTLD_NEXT, "socket");
-    const char *fail = getenv("VARNEX_FAIL_UDP_SOCKET");
-    if (fail && *fail && domain == AF_INET && (type & 0xff) == SOCK_DGRAM) {
-        errno = atoi(fail);
+    const int fail = failCode("VARNEX_FAIL_UDP_SOCKET");
+    if (fail && domain == AF_INET && (type & 0xff) == SOCK_DGRAM) {
+        errno = fail;
         return -1;
     }
     return real(domain, type, protocol);
+}
+
+static int failReceives;
+
+void varnex_shim_fail_receives(int n)
+{
+    __atomic_store_n(&failReceives, n, __ATOMIC_SEQ_CST);
+}
+
+ssize_t sendto(int fd, const void *buffer, size_t length, int flags, const struct sockaddr *to,
+               socklen_t toLength)
+{
+    static ssize_t (*real)(int, const void *, size_t, int, const struct sockaddr *, socklen_t);
+    if (!real)
+        real = (ssize_t(*)(int, const void *, size_t, int, const struct sockaddr *,
+                           socklen_t))dlsym(RTLD_NEXT, "sendto");
+    const int fail = failCode("VARNEX_FAIL_SENDTO");
+    if (fail) {
+        errno = fail;
+        return -1;
+    }
+    return real(fd, buffer, length, flags, to, toLength);
+}
+
+ssize_t recvfrom(int fd, void *buffer, size_t length, int flags, struct sockaddr *from,
+                 socklen_t *fromLength)
+{
+    static ssize_t (*real)(int, void *, size_t, int, struct sockaddr *, socklen_t *);
+    if (!real)
+        real = (ssize_t(*)(int, void *, size_t, int, struct sockaddr *,
+                           socklen_t *))dlsym(RTLD_NEXT, "recvfrom");
+    const ssize_t received = real(fd, buffer, length, flags, from, fromLength);
+    if (received >= 0 && __atomic_load_n(&failReceives, __ATOMIC_SEQ_CST) > 0) {
+        __atomic_sub_fetch(&failReceives, 1, __ATOMIC_SEQ_CST);
+        errno = EIO;
+        return -1;
+    }
+    return received;
 }
 
 int getaddrinfo(const char *node, const char *service, const struct addrinfo *hints,

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "board/ipv4address.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QHostAddress;
+
+// How the endpoint reaches the RemoteHost text it is given.
+struct Destination
+{
+    enum Kind {
+        NullAddress, // empty, or 0.0.0.0 in any dotted form: nothing can be sent
+        Dotted,      // an address written out: sent at once
+        HostName,    // anything else: looked up first
+    };
+    Kind kind;
+    IPv4 address = 0; // for Dotted
+};
+
+Destination DestinationOf(const QString &remoteHost);
+
+// The address a name lookup's answer leads to: its first IPv4 address, if any.
+std::optional<IPv4> FirstIPv4(const QList<QHostAddress> &answer);
