@@ -1,5 +1,6 @@
 // The control window in-process (offscreen), with a board and a stranger on the test network.
 #include "app/errordisplay.h"
+#include "board/exception.h"
 #include "board/dispatch.h"
 #include "board/tnmudp.h"
 #include "peer.h"
@@ -8,10 +9,14 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QMessageBox>
 #include <QPainter>
+#include <QTextDocument>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <dlfcn.h>
 #include <memory>
 
 using Box = QPair<QString, QString>; // text, caption
@@ -349,6 +354,109 @@ private slots:
         cleanup();
         QVERIFY(!board.receive(1000));
         QVERIFY(m_boxes.isEmpty());
+    }
+
+    // The system refuses a send: the box gives its reason, and the next press goes out.
+    void sendRefused()
+    {
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        m_form->Edit1->setText("192.0.2.2");
+        qputenv("VARNEX_FAIL_SENDTO", "105");
+        QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+        qunsetenv("VARNEX_FAIL_SENDTO");
+        QCOMPARE(m_boxes, QList<Box>{Box(QStringLiteral("Cannot send to 192.0.2.2 port 7777: No buffer "
+                                                        "space available."),
+                                         QStringLiteral("tst_window"))});
+        QVERIFY(!board.receive(200));
+        QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+        QVERIFY(board.receive());
+        QCOMPARE(m_boxes.size(), 1);
+    }
+
+    // A receive that fails leaves the label as it was, shows nothing, and later datagrams show.
+    void receiveFails()
+    {
+        const auto failReceives =
+                reinterpret_cast<int (*)(int)>(dlsym(RTLD_DEFAULT, "varnex_shim_fail_receives"));
+        QVERIFY2(failReceives, "the fault shim is not loaded");
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        m_form->Edit1->setText("192.0.2.2");
+        board.sendTo("192.0.2.1", 7777, "first");
+        QTRY_COMPARE(m_form->Label1->text(), QStringLiteral("first"));
+
+        failReceives(1);
+        board.sendTo("192.0.2.1", 7777, "lost");
+        QTRY_COMPARE(failReceives(-1), 0);
+        QCOMPARE(m_form->Label1->text(), QStringLiteral("first"));
+        QVERIFY(m_boxes.isEmpty());
+
+        board.sendTo("192.0.2.1", 7777, "later");
+        QTRY_COMPARE(m_form->Label1->text(), QStringLiteral("later"));
+    }
+
+    void untrustedReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("markup") << QByteArray("<b>x</b><img src=/etc/passwd>");
+        QTest::newRow("link") << QByteArray("<a href=\"http://example.com\">click</a>");
+        QTest::newRow("ampersand") << QByteArray("A&B");
+        QTest::newRow("double ampersand") << QByteArray("A&&B");
+        QTest::newRow("accelerator") << QByteArray("&R");
+        QTest::newRow("control bytes") << QByteArray("\x01\x07\x08\x1b[31mred\x7f");
+        QTest::newRow("high bytes") << QByteArray("\x80\x9f\xa0\xff");
+        QTest::newRow("2048 bytes, one line") << QByteArray(2048, 'W');
+    }
+    // Whatever arrives is text: no rich text, no links, no shortcuts, nothing interpreted.
+    void untrustedReplies()
+    {
+        QFETCH(QByteArray, reply);
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        m_form->Edit1->setText("192.0.2.2");
+        board.sendTo("192.0.2.1", 7777, reply);
+        const QString text = QString::fromLatin1(reply);
+        QTRY_COMPARE(m_form->Label1->text(), text);
+        QCOMPARE(m_form->Label1->textFormat(), Qt::PlainText);
+        QCOMPARE(m_form->Label1->findChild<QTextDocument *>(), nullptr);
+        QCOMPARE(m_form->Label1->textInteractionFlags(), Qt::NoTextInteraction);
+        QVERIFY(!m_form->Label1->openExternalLinks());
+        QCOMPARE(m_form->Label1->width(), QFontMetrics(m_form->Label1->font()).size(Qt::TextExpandTabs, text).width());
+
+        // An "&R" in a reply is no shortcut: Alt+R moves nothing and sends nothing.
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(m_form.get(), Qt::Key_R, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QVERIFY(!board.receive(100));
+    }
+
+    // The real error box: modal, error icon, one OK, the title as caption, text shown as text.
+    void realErrorBox()
+    {
+        SetErrorBox({});
+        QString text, title;
+        Qt::TextFormat format = Qt::AutoText;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        Qt::WindowModality modality = Qt::NonModal;
+        QTimer::singleShot(50, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text = box->text();
+            title = box->windowTitle();
+            format = box->textFormat();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            modality = box->windowModality();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        Dispatch([] { throw Exception(QStringLiteral("<b>bold</b> &amp; more")); });
+        SetErrorBox([this](const QString &t, const QString &c) { m_boxes << Box(t, c); });
+        QCOMPARE(text, QStringLiteral("<b>bold</b> &amp; more."));
+        QCOMPARE(title, QStringLiteral("tst_window"));
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(modality, Qt::ApplicationModal);
     }
 
     void errorText_data()

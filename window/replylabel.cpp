@@ -9,7 +9,9 @@ constexpr int DrawFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
 
 ReplyLabel::ReplyLabel(QWidget *parent) : QLabel(parent)
 {
+    // Display only: nothing in a reply becomes markup, a link or something to click.
     setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
 QString ReplyLabel::DrawnText(const QString &text)

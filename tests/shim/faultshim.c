@@ -2,7 +2,8 @@
 //   VARNEX_FAIL_UDP_SOCKET=N  socket(AF_INET, SOCK_DGRAM) fails with errno N
 //   VARNEX_FAIL_SENDTO=N      sendto() fails with errno N
 //   varnex_shim_fail_receives(n)
-//                             the next n recvfrom() calls take the datagram and fail with EIO
+//                             the next n recvfrom() calls take the datagram and fail with EIO;
+//                             returns how many failures are still to come (n = -1 only asks)
 //   VARNEX_SLOW_NAME=name, VARNEX_SLOW_MS=ms, VARNEX_SLOW_ADDR=a.b.c.d
 //                             looking up that name takes ms milliseconds and answers a.b.c.d
 #define _GNU_SOURCE
@@ -35,9 +36,11 @@ int socket(int domain, int type, int protocol)
 
 static int failReceives;
 
-void varnex_shim_fail_receives(int n)
+int varnex_shim_fail_receives(int n)
 {
-    __atomic_store_n(&failReceives, n, __ATOMIC_SEQ_CST);
+    if (n >= 0)
+        __atomic_store_n(&failReceives, n, __ATOMIC_SEQ_CST);
+    return __atomic_load_n(&failReceives, __ATOMIC_SEQ_CST);
 }
 
 ssize_t sendto(int fd, const void *buffer, size_t length, int flags, const struct sockaddr *to,
