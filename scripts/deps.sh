@@ -8,6 +8,8 @@ if [ "${1:-run}" = test ]; then
     # Xvfb and xdotool drive the real program; iproute2 and util-linux give the tests a network
     # of their own; libx11-dev lets the end-to-end test close the window and look at it.
     packages+=(xvfb xdotool iproute2 util-linux libx11-dev)
+    # clang with its sanitizer and libFuzzer runtimes for the sanitizer build and the fuzzers.
+    packages+=(clang-14 libclang-rt-14-dev)
 fi
 
 missing=()

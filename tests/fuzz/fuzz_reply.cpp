@@ -1,0 +1,122 @@
+// A datagram of any size and bytes, through the endpoint on loopback, into the reply text and
+// the red label that draws it.
+#include "board/replies.h"
+#include "board/tnmudp.h"
+#include "window/replylabel.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+
+#include <arpa/inet.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#define CHECK(condition)                                                                        \
+    do {                                                                                        \
+        if (!(condition)) {                                                                     \
+            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);         \
+            std::abort();                                                                       \
+        }                                                                                       \
+    } while (false)
+
+namespace {
+TNMUDP *endpoint;
+ReplyLabel *label;
+int sender;
+sockaddr_in endpointAddress;
+
+struct Arrival
+{
+    bool seen = false;
+    int numberBytes = -1;
+    QByteArray read;
+    QString fromIP;
+} arrival;
+
+int lineBreaks(const QString &text)
+{
+    int breaks = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r')) {
+            ++breaks;
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else if (text[i] == QLatin1Char('\n')) {
+            ++breaks;
+        }
+    }
+    return breaks;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(*argc, *argv);
+    endpoint = new TNMUDP(0);
+    QObject::connect(endpoint, &TNMUDP::OnDataReceived,
+                     [](QObject *, int numberBytes, const QString &fromIP, int) {
+                         arrival.seen = true;
+                         arrival.numberBytes = numberBytes;
+                         arrival.fromIP = fromIP;
+                         arrival.read = QByteArray(numberBytes, Qt::Uninitialized);
+                         int length = numberBytes;
+                         endpoint->ReadDatagram(arrival.read.data(), length);
+                         arrival.read.truncate(length);
+                     });
+    sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    endpointAddress.sin_family = AF_INET;
+    endpointAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    endpointAddress.sin_port = htons(endpoint->BoundPort());
+
+    label = new ReplyLabel;
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13);
+    label->setFont(font);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const char *bytes = reinterpret_cast<const char *>(data);
+    const int kept = int(qMin<std::size_t>(size, TNMUDP::StoreSize));
+
+    // Over the wire: one arrival, cut to the store, read back as sent.
+    if (size <= 65000) {
+        arrival = Arrival();
+        CHECK(::sendto(sender, bytes, size, 0, reinterpret_cast<const sockaddr *>(&endpointAddress),
+                       sizeof endpointAddress) == ssize_t(size));
+        const QDeadlineTimer deadline(5000);
+        while (!arrival.seen && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        CHECK(arrival.seen);
+        CHECK(arrival.numberBytes == kept);
+        CHECK(arrival.read == QByteArray(bytes, kept));
+        CHECK(arrival.fromIP == QLatin1String("127.0.0.1"));
+    }
+
+    // The text: the bytes up to the first NUL, one character each.
+    const QString text = ReplyText(bytes, kept);
+    CHECK(text.size() <= kept);
+    CHECK(text == QString::fromLatin1(bytes, int(text.size())));
+    CHECK(!text.contains(QChar(0)));
+    CHECK(text.size() == kept || bytes[text.size()] == '\0');
+
+    // What the label draws: every break a line feed, nothing lost or added.
+    const QString drawn = ReplyLabel::DrawnText(text);
+    CHECK(!drawn.contains(QLatin1Char('\r')));
+    CHECK(drawn.count(QLatin1Char('\n')) == lineBreaks(text));
+    label->setText(text);
+    label->adjustSize();
+    CHECK(label->text() == text);
+    CHECK(label->height() >= (lineBreaks(text) + 1) * label->fontMetrics().lineSpacing() - 1);
+    QImage visible(352, 37, QImage::Format_RGB32); // what the group leaves in view
+    visible.fill(Qt::white);
+    label->render(&visible);
+    return 0;
+}
