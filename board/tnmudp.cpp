@@ -86,23 +86,29 @@ void TNMUDP::SendDatagram(const char *bytes, int length)
     case Destination::Dotted:
         sendTo(destination.address, port, message);
         return;
-    case Destination::HostName:
+    case Destination::HostName: {
         // Each press waits for its own answer; the window stays live meanwhile, and a press
-        // made while another is still waiting goes out on its own.
-        QHostInfo::lookupHost(m_remoteHost, this, [this, port, message](const QHostInfo &answer) {
-            Dispatch([&] { lookedUp(answer, port, message); });
-        });
+        // made while another is still waiting goes out on its own. A receiver slot rather than
+        // a functor: an answer that comes after the endpoint is gone is then dropped by Qt
+        // without leaving anything behind.
+        const int lookup = QHostInfo::lookupHost(m_remoteHost, this, SLOT(lookedUp(QHostInfo)));
+        m_lookups.insert(lookup, {port, message});
         return;
+    }
     }
 }
 
-void TNMUDP::lookedUp(const QHostInfo &answer, quint16 port, const QByteArray &message)
+void TNMUDP::lookedUp(const QHostInfo &answer)
 {
-    const std::optional<IPv4> address =
-            answer.error() == QHostInfo::NoError ? FirstIPv4(answer.addresses()) : std::nullopt;
-    if (!address)
-        throw UDPSockError(QStringLiteral("Host Lookup Canceled"));
-    sendTo(*address, port, message);
+    const PendingSend pending = m_lookups.take(answer.lookupId());
+    Dispatch([&] {
+        const std::optional<IPv4> address = answer.error() == QHostInfo::NoError
+                ? FirstIPv4(answer.addresses())
+                : std::nullopt;
+        if (!address)
+            throw UDPSockError(QStringLiteral("Host Lookup Canceled"));
+        sendTo(*address, pending.port, pending.message);
+    });
 }
 
 void TNMUDP::sendTo(IPv4 address, quint16 port, const QByteArray &message)

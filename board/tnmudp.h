@@ -3,6 +3,7 @@
 #include "board/ipv4address.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -53,9 +54,17 @@ signals:
     // One per arriving datagram; NumberBytes is at most StoreSize.
     void OnDataReceived(QObject *Sender, int NumberBytes, const QString &FromIP, int Port);
 
+private slots:
+    void lookedUp(const QHostInfo &answer);
+
 private:
+    struct PendingSend
+    {
+        quint16 port;
+        QByteArray message;
+    };
+
     void readArrival();
-    void lookedUp(const QHostInfo &answer, quint16 port, const QByteArray &message);
     void sendTo(IPv4 address, quint16 port, const QByteArray &message);
 
     int m_socket = -1;
@@ -64,6 +73,7 @@ private:
     QString m_remoteHost;
     int m_remotePort = 0;
     std::optional<IPv4> m_lastRemote;
+    QHash<int, PendingSend> m_lookups; // by lookup id
     QSocketNotifier *m_readable = nullptr;
     char m_store[StoreSize];
     int m_stored = 0;

@@ -29,6 +29,18 @@ constexpr int StrangerEvery = 99'991; // a prime, so strangers land at odd place
 constexpr int InFlight = 8;           // well inside the socket's receive buffer: nothing dropped
 const QByteArray StrangerMark("STRANGER");
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitized = true;
+#else
+constexpr bool AddressSanitized = false;
+#endif
+#else
+constexpr bool AddressSanitized = false;
+#endif
+
 long residentBytes()
 {
     long pages = 0, resident = 0;
@@ -141,7 +153,13 @@ private slots:
         QCOMPARE(form.Label1->text(),
                  ReplyText(lastFromBoard.constData(), qMin(int(lastFromBoard.size()), 2048)));
         const long growth = residentBytes() - warmResident;
-        QVERIFY2(growth < 1024 * 1024, qPrintable(QStringLiteral("resident memory grew by %1 bytes").arg(growth)));
+        if (AddressSanitized) {
+            // Its quarantine keeps freed memory on purpose; leaks are LeakSanitizer's to find.
+            qInfo("resident memory grew by %ld bytes (not checked under AddressSanitizer)", growth);
+        } else {
+            QVERIFY2(growth < 1024 * 1024,
+                     qPrintable(QStringLiteral("resident memory grew by %1 bytes").arg(growth)));
+        }
         Form1 = nullptr;
     }
 };

@@ -270,6 +270,9 @@ private slots:
         QCOMPARE(rendered("a\r\nb"), rendered("a\nb"));
         QCOMPARE(rendered("a\nb").height(), 2 * metrics.height());
         QVERIFY(rendered("a\tb").width() > metrics.horizontalAdvance("a    b"));
+        // Byte 0x9C ends a text for Qt's drawing; the reply must still be drawn whole.
+        QVERIFY(rendered(QStringLiteral("ab\u009ccd\nxy")).width() > metrics.horizontalAdvance("abcd"));
+        QVERIFY(rendered(QStringLiteral("ab\u009ccd\nxy")).height() >= 2 * metrics.height());
     }
 
     // What the user may type, each row run through the real form: the datagram reaches the

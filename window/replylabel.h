@@ -15,7 +15,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // The text as drawn: line breaks made uniform.
+    // The text as drawn: line breaks made uniform, nothing that Qt would take as markup.
     static QString DrawnText(const QString &text);
 
 protected:

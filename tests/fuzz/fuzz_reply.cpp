@@ -74,7 +74,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     endpointAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     endpointAddress.sin_port = htons(endpoint->BoundPort());
 
-    label = new ReplyLabel;
+    // Inside a group, as in the window: a label on its own is a window, which Qt keeps smaller
+    // than the screen.
+    auto *group = new QWidget;
+    group->resize(365, 93);
+    label = new ReplyLabel(group);
+    label->move(13, 56);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(13);
     label->setFont(font);
@@ -110,13 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // What the label draws: every break a line feed, nothing lost or added.
     const QString drawn = ReplyLabel::DrawnText(text);
     CHECK(!drawn.contains(QLatin1Char('\r')));
+    CHECK(drawn.size() == text.size() - text.count(QLatin1String("\r\n")));
     CHECK(drawn.count(QLatin1Char('\n')) == lineBreaks(text));
     label->setText(text);
     label->adjustSize();
     CHECK(label->text() == text);
     CHECK(label->height() >= (lineBreaks(text) + 1) * label->fontMetrics().lineSpacing() - 1);
-    QImage visible(352, 37, QImage::Format_RGB32); // what the group leaves in view
+    QImage visible(365, 93, QImage::Format_RGB32);
     visible.fill(Qt::white);
-    label->render(&visible);
+    label->parentWidget()->render(&visible);
     return 0;
 }

@@ -26,6 +26,8 @@ int main(int argc, char **argv)
     int inputs = 0;
     for (int i = 1; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
+        if (path.startsWith(QLatin1Char('-')))
+            continue; // a libFuzzer option
         if (QFileInfo(path).isDir()) {
             const auto files = QDir(path).entryList(QDir::Files | QDir::Hidden, QDir::Name);
             for (const QString &name : files) {
