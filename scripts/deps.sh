@@ -10,6 +10,8 @@ if [ "${1:-run}" = test ]; then
     packages+=(xvfb xdotool iproute2 util-linux libx11-dev)
     # clang with its sanitizer and libFuzzer runtimes for the sanitizer build and the fuzzers.
     packages+=(clang-14 libclang-rt-14-dev)
+    # Google Benchmark for the benchmarks, which the test run builds and runs briefly.
+    packages+=(libbenchmark-dev)
 fi
 
 missing=()

@@ -25,6 +25,7 @@ public:
 
     bool isOpen() const { return m_socket >= 0; }
     quint16 port() const;
+    int descriptor() const { return m_socket; }
 
     // Waits for one datagram, running Qt's events meanwhile; nothing after timeoutMs.
     std::optional<Datagram> receive(int timeoutMs = 5000);

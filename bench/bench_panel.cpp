@@ -1,0 +1,307 @@
+// In-process figures, each beside its floor measured the same way over the same path:
+//   press to wire      a click on RELE1ON until the board has the datagram
+//                      floor: sendto + recv of the same 9 bytes
+//   datagram to label  the board sends until the label's text is the reply (by reply size)
+//                      floor: sendto + recv of the same bytes
+//   flood              100,000 datagrams as fast as loopback takes them: the event loop's
+//                      longest silence, the time to drain, the last datagram shown, memory
+// Runs inside the test network (tests/netns/run.sh): the board is 192.0.2.2 on a veth pair.
+// Prints Google Benchmark's own table, then "FIGURE name ours floor unit" lines for bench/run.sh.
+#include "board/tnmudp.h"
+#include "peer.h"
+#include "window/unit1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+TForm1 *form;
+std::map<std::string, std::vector<double>> samples; // microseconds, by figure
+
+double micros(Clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+sockaddr_in address(const char *text, quint16 port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    inet_pton(AF_INET, text, &a.sin_addr);
+    return a;
+}
+
+bool waitReadable(int socket)
+{
+    pollfd ready{socket, POLLIN, 0};
+    return ::poll(&ready, 1, 2000) == 1;
+}
+
+void record(benchmark::State &state, const std::string &name, std::vector<double> &&us)
+{
+    state.counters["median_us"] = percentile(us, 0.5);
+    state.counters["p99_us"] = percentile(us, 0.99);
+    samples[name] = std::move(us);
+}
+
+void PressToWire(benchmark::State &state)
+{
+    static Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+    form->Edit1->setText("192.0.2.2");
+    char buffer[64];
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        if (!waitReadable(board.descriptor()) || ::recv(board.descriptor(), buffer, sizeof buffer, 0) != 9) {
+            state.SkipWithError("the click sent nothing");
+            break;
+        }
+        us.push_back(micros(Clock::now() - start));
+    }
+    record(state, "press to wire", std::move(us));
+}
+
+void PressFloor(benchmark::State &state)
+{
+    static Peer board(Peer::BoardSide, "192.0.2.2", 0);
+    static Peer panel(Peer::PanelSide, "192.0.2.1", 0);
+    const sockaddr_in to = address("192.0.2.2", board.port());
+    char buffer[64];
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        ::sendto(panel.descriptor(), "!SetR1_1\r", 9, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        waitReadable(board.descriptor());
+        ::recv(board.descriptor(), buffer, sizeof buffer, 0);
+        us.push_back(micros(Clock::now() - start));
+    }
+    record(state, "press to wire floor", std::move(us));
+}
+
+QByteArray reply(int size, int variant)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char('A' + (i + variant) % 26);
+    return bytes;
+}
+
+void DatagramToLabel(benchmark::State &state)
+{
+    static Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+    form->Edit1->setText("192.0.2.2");
+    const int size = int(state.range(0));
+    const QByteArray replies[2] = {reply(size, 0), reply(size, 1)};
+    const QString texts[2] = {QString::fromLatin1(replies[0]), QString::fromLatin1(replies[1])};
+    const sockaddr_in to = address("192.0.2.1", 7777);
+    std::vector<double> us;
+    int which = 0;
+    for (auto _ : state) {
+        which ^= 1;
+        const auto start = Clock::now();
+        ::sendto(board.descriptor(), replies[which].constData(), size_t(size), 0,
+                 reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        while (form->Label1->text() != texts[which]) {
+            QCoreApplication::processEvents();
+            if (Clock::now() - start > std::chrono::seconds(2)) {
+                state.SkipWithError("the reply never showed");
+                return;
+            }
+        }
+        us.push_back(micros(Clock::now() - start));
+        // Let the label paint, as it would between replies; not timed.
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    record(state, "datagram to label " + std::to_string(size), std::move(us));
+}
+
+void LabelFloor(benchmark::State &state)
+{
+    static Peer board(Peer::BoardSide, "192.0.2.2", 0);
+    static Peer panel(Peer::PanelSide, "192.0.2.1", 0);
+    const int size = int(state.range(0));
+    const QByteArray bytes = reply(size, 0);
+    const sockaddr_in to = address("192.0.2.1", panel.port());
+    char buffer[4096];
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        ::sendto(board.descriptor(), bytes.constData(), size_t(size), 0,
+                 reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        waitReadable(panel.descriptor());
+        ::recv(panel.descriptor(), buffer, sizeof buffer, 0);
+        us.push_back(micros(Clock::now() - start));
+    }
+    record(state, "datagram to label floor " + std::to_string(size), std::move(us));
+}
+
+long residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+struct FloodResult
+{
+    double longestSilenceMs = 0;
+    double drainMs = 0;
+    bool lastShown = false;
+    long rssGrowth = 0;
+    int arrived = 0;
+};
+
+FloodResult flood(int datagrams)
+{
+    form->Edit1->setText("127.0.0.1");
+    FloodResult result;
+    QObject::connect(form->NMUDP1, &TNMUDP::OnDataReceived, form, [&] { ++result.arrived; });
+    // Warm up, so memory after is compared with a panel that has shown replies before.
+    {
+        std::vector<char> bytes(2048, 'w');
+        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+        const sockaddr_in panel = address("127.0.0.1", 7777);
+        for (int i = 0; i < 2000; ++i) {
+            ::sendto(s, bytes.data(), size_t(i % 2048), 0, reinterpret_cast<const sockaddr *>(&panel), sizeof panel);
+            if (i % 16 == 0)
+                QTest::qWait(1);
+        }
+        ::close(s);
+        QTest::qWait(200);
+    }
+    const long before = residentBytes();
+    const QByteArray last("LAST DATAGRAM OF THE FLOOD");
+
+    QElapsedTimer sinceProbe;
+    double longest = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceProbe.nsecsElapsed() / 1e6);
+        sinceProbe.restart();
+    });
+    probe.start(1);
+    sinceProbe.start();
+
+    const auto start = Clock::now();
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+        const sockaddr_in panel = address("127.0.0.1", 7777);
+        std::vector<char> bytes(4096);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(1 + i % 250);
+        for (int i = 0; i < datagrams; ++i)
+            ::sendto(s, bytes.data(), size_t((i * 37) % 4097), 0, reinterpret_cast<const sockaddr *>(&panel), sizeof panel);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // room for the last one
+        ::sendto(s, last.constData(), size_t(last.size()), 0, reinterpret_cast<const sockaddr *>(&panel), sizeof panel);
+        ::close(s);
+        sent = true;
+    });
+    const QString lastText = QString::fromLatin1(last);
+    while (!(sent && form->Label1->text() == lastText) && Clock::now() - start < std::chrono::seconds(120))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    result.drainMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    sender.join();
+    probe.stop();
+    result.longestSilenceMs = longest;
+    result.lastShown = form->Label1->text() == lastText;
+    QTest::qWait(200);
+    result.rssGrowth = residentBytes() - before;
+    return result;
+}
+} // namespace
+
+void registerAll(int iterations)
+{
+    const auto add = [iterations](const char *name, void (*function)(benchmark::State &)) {
+        return benchmark::RegisterBenchmark(name, function)
+                ->Iterations(iterations)
+                ->Unit(benchmark::kMicrosecond);
+    };
+    add("PressToWire", PressToWire);
+    add("PressFloor", PressFloor);
+    add("DatagramToLabel", DatagramToLabel)->Arg(9)->Arg(1)->Arg(64)->Arg(512)->Arg(2048);
+    add("LabelFloor", LabelFloor)->Arg(9)->Arg(1)->Arg(64)->Arg(512)->Arg(2048);
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (!InTestNetwork()) {
+        std::fprintf(stderr, "run inside tests/netns/run.sh\n");
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    // VARNEX_BENCH_ITERATIONS and VARNEX_BENCH_FLOOD shrink the run (CI only checks it runs).
+    const int iterations = qEnvironmentVariableIntValue("VARNEX_BENCH_ITERATIONS") > 0
+            ? qEnvironmentVariableIntValue("VARNEX_BENCH_ITERATIONS")
+            : 20000;
+    registerAll(iterations);
+    TForm1 window;
+    form = Form1 = &window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+
+    const int floodSize = qEnvironmentVariableIntValue("VARNEX_BENCH_FLOOD") > 0
+            ? qEnvironmentVariableIntValue("VARNEX_BENCH_FLOOD")
+            : 100000;
+    const FloodResult f = flood(floodSize);
+
+    auto figure = [](const std::string &name, double ours, double floor, const char *unit) {
+        std::printf("FIGURE\t%s\t%.2f\t%.2f\t%s\n", name.c_str(), ours, floor, unit);
+    };
+    auto latency = [&](const std::string &name, const std::string &floor) {
+        figure(name + " median", percentile(samples[name], 0.5), percentile(samples[floor], 0.5), "us");
+        figure(name + " p99", percentile(samples[name], 0.99), percentile(samples[floor], 0.99), "us");
+    };
+    latency("press to wire", "press to wire floor");
+    for (int size : {9, 1, 64, 512, 2048})
+        latency("datagram to label " + std::to_string(size), "datagram to label floor " + std::to_string(size));
+    figure("flood longest event-loop silence", f.longestSilenceMs, 1, "ms");
+    figure("flood drain " + std::to_string(floodSize), f.drainMs, 0, "ms");
+    figure("flood last datagram shown", f.lastShown ? 1 : 0, 1, "yes");
+    figure("flood RSS growth", double(f.rssGrowth) / 1024.0, 0, "KiB");
+    figure("flood datagrams shown", f.arrived, floodSize + 1, "count");
+    Form1 = nullptr;
+    return 0;
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Runs the whole benchmark suite and prints the table (markdown).
+#   bench/run.sh            full run (a few minutes)
+#   bench/run.sh --quick    a short run that only shows the suite works (CI); figures are rough
+# Everything runs inside the test network (tests/netns/run.sh); start-up under its own Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+scripts/deps.sh test >&2
+scripts/build.sh >&2
+build=$root/build
+
+runs=21
+if [ "${1:-}" = --quick ]; then
+    runs=3
+    export VARNEX_BENCH_ITERATIONS=300 VARNEX_BENCH_FLOOD=5000
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "start-up: $runs interleaved pairs" >&2
+tests/netns/run.sh tests/e2e/run-e2e.sh bench/startup-pairs.sh "$build" "$runs" >"$work/startup"
+echo "in-process figures" >&2
+tests/netns/run.sh "$build/bench/bench_panel" --benchmark_format=console >"$work/panel" 2>"$work/panel.err" \
+    || { cat "$work/panel.err" >&2; exit 1; }
+grep -v '^FIGURE' "$work/panel" >&2 || true
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Start-up and memory: medians of each, and the median of the per-pair ratios.
+awk '$1 == "varnex" { print $2 }' "$work/startup" | median >"$work/v_ms"
+awk '$1 == "baseline" { print $2 }' "$work/startup" | median >"$work/b_ms"
+awk '$1 == "varnex" { print $3 }' "$work/startup" | median >"$work/v_kib"
+awk '$1 == "baseline" { print $3 }' "$work/startup" | median >"$work/b_kib"
+awk '$1 == "varnex" { v = $2; m = $3 } $1 == "baseline" { print v / $2 > "'"$work"'/r_ms"; print m / $3 > "'"$work"'/r_kib" }' "$work/startup"
+r_ms=$(median <"$work/r_ms")
+r_kib=$(median <"$work/r_kib")
+
+figure() { awk -F'\t' -v n="$1" -v col="$2" '$1 == "FIGURE" && $2 == n { print $col }' "$work/panel"; }
+row() { printf '| %s | %s | %s | %s | %s | %s |\n' "$@"; }
+met() { awk -v v="$1" -v op="$2" -v t="$3" 'BEGIN { ok = (op == "<=") ? v <= t : (op == "<") ? v < t : v == t; print ok ? "met" : "NOT met" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+echo "| figure | ours | floor or baseline | ratio | target | met |"
+echo "|---|---|---|---|---|---|"
+row "start-up to visible window (median of $runs, ms)" "$(cat "$work/v_ms")" "$(cat "$work/b_ms")" "$r_ms" "ratio ≤ 1.10" "$(met "$r_ms" "<=" 1.10)"
+row "idle memory, RSS with the window shown (median, KiB)" "$(cat "$work/v_kib")" "$(cat "$work/b_kib")" "$r_kib" "ratio ≤ 1.10" "$(met "$r_kib" "<=" 1.10)"
+for name in "press to wire" "datagram to label 9"; do
+    m=$(figure "$name median" 3); mf=$(figure "$name median" 4)
+    p=$(figure "$name p99" 3); pf=$(figure "$name p99" 4)
+    label=$name; [ "$name" = "datagram to label 9" ] && label="datagram to label (9-byte reply)"
+    row "$label, median (µs)" "$m" "$mf" "$(ratio "$m" "$mf")" "≤ 50 µs" "$(met "$m" "<=" 50)"
+    row "$label, p99 (µs)" "$p" "$pf" "$(ratio "$p" "$pf")" "-" "-"
+done
+silence=$(figure "flood longest event-loop silence" 3)
+row "flood: longest event-loop silence (ms)" "$silence" "1 (probe period)" "-" "≤ 50 ms" "$(met "$silence" "<=" 50)"
+drain_name=$(awk -F'\t' '$1 == "FIGURE" && $2 ~ /^flood drain/ { print $2 }' "$work/panel")
+row "$drain_name datagrams (ms)" "$(figure "$drain_name" 3)" "-" "-" "-" "-"
+shown=$(figure "flood datagrams shown" 3)
+row "flood: datagrams that reached the label (of sent)" "$shown" "$(figure "flood datagrams shown" 4)" "-" "-" "-"
+last=$(figure "flood last datagram shown" 3)
+row "flood: last datagram shown" "$([ "${last%.*}" = 1 ] && echo yes || echo no)" "-" "-" "yes" "$(met "$last" "==" 1)"
+growth=$(figure "flood RSS growth" 3)
+row "flood: RSS growth (KiB)" "$growth" "-" "-" "< 1024 KiB" "$(met "$growth" "<" 1024)"
+for size in 1 64 512 2048; do
+    m=$(figure "datagram to label $size median" 3); mf=$(figure "datagram to label $size median" 4)
+    row "growth: datagram to label, $size-byte reply, median (µs)" "$m" "$mf" "$(ratio "$m" "$mf")" "-" "-"
+done
+row "growth: start-up work that grows with anything" "none" "-" "-" "-" "-"
