@@ -10,12 +10,17 @@
 
 #include <memory>
 
-int RunApplication()
+void PrepareApplication()
 {
     SetFailureDisplay(ShowException);
     // The layout puts the address field where other styles draw the group's title; the classic
     // style draws the title on the frame line, as the layout expects.
     QApplication::setStyle(QStringLiteral("Windows"));
+}
+
+int RunApplication()
+{
+    PrepareApplication();
     std::unique_ptr<TForm1> window;
     try {
         window = std::make_unique<TForm1>();

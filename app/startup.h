@@ -1,5 +1,8 @@
 #pragma once
 
+// What the program sets up before its window: the error display and the look of its controls.
+void PrepareApplication();
+
 // Creates the control window as the main window and runs the event loop until it is closed.
 // Any failure on the way is shown in the error box. Returns the exit code: always 0.
 // The QApplication must exist.

@@ -7,6 +7,7 @@
 //                      longest silence, the time to drain, the last datagram shown, memory
 // Runs inside the test network (tests/netns/run.sh): the board is 192.0.2.2 on a veth pair.
 // Prints Google Benchmark's own table, then "FIGURE name ours floor unit" lines for bench/run.sh.
+#include "app/startup.h"
 #include "board/tnmudp.h"
 #include "peer.h"
 #include "window/unit1.h"
@@ -36,6 +37,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 TForm1 *form;
+
+// The board's socket, shared by every figure that needs the board at 192.0.2.2:7777.
+Peer &board()
+{
+    static Peer peer(Peer::BoardSide, "192.0.2.2", 7777);
+    return peer;
+}
 std::map<std::string, std::vector<double>> samples; // microseconds, by figure
 
 double micros(Clock::duration d)
@@ -75,14 +83,14 @@ void record(benchmark::State &state, const std::string &name, std::vector<double
 
 void PressToWire(benchmark::State &state)
 {
-    static Peer board(Peer::BoardSide, "192.0.2.2", 7777);
     form->Edit1->setText("192.0.2.2");
+    const int socket = board().descriptor();
     char buffer[64];
     std::vector<double> us;
     for (auto _ : state) {
         const auto start = Clock::now();
         QTest::mouseClick(form->Button2, Qt::LeftButton);
-        if (!waitReadable(board.descriptor()) || ::recv(board.descriptor(), buffer, sizeof buffer, 0) != 9) {
+        if (!waitReadable(socket) || ::recv(socket, buffer, sizeof buffer, 0) != 9) {
             state.SkipWithError("the click sent nothing");
             break;
         }
@@ -118,8 +126,8 @@ QByteArray reply(int size, int variant)
 
 void DatagramToLabel(benchmark::State &state)
 {
-    static Peer board(Peer::BoardSide, "192.0.2.2", 7777);
     form->Edit1->setText("192.0.2.2");
+    const int socket = board().descriptor();
     const int size = int(state.range(0));
     const QByteArray replies[2] = {reply(size, 0), reply(size, 1)};
     const QString texts[2] = {QString::fromLatin1(replies[0]), QString::fromLatin1(replies[1])};
@@ -129,7 +137,7 @@ void DatagramToLabel(benchmark::State &state)
     for (auto _ : state) {
         which ^= 1;
         const auto start = Clock::now();
-        ::sendto(board.descriptor(), replies[which].constData(), size_t(size), 0,
+        ::sendto(socket, replies[which].constData(), size_t(size), 0,
                  reinterpret_cast<const sockaddr *>(&to), sizeof to);
         while (form->Label1->text() != texts[which]) {
             QCoreApplication::processEvents();
@@ -274,6 +282,7 @@ int main(int argc, char **argv)
             ? qEnvironmentVariableIntValue("VARNEX_BENCH_ITERATIONS")
             : 20000;
     registerAll(iterations);
+    PrepareApplication(); // the program's own look, as its start-up sets it
     TForm1 window;
     form = Form1 = &window;
     window.show();
