@@ -3,27 +3,40 @@
 #   1. the test suite on the normal build (build/);
 #   2. the whole suite again built with AddressSanitizer and UndefinedBehaviorSanitizer by clang
 #      (build-asan/), where any report fails the run;
-#   3. each fuzz target for a short while (scripts/fuzz.sh).
-# VARNEX_QUICK=1 stops after the first stage.
+#   3. each fuzz target for a short while (scripts/fuzz.sh);
+#   4. the benchmarks once, briefly, to show they build and run (no figure can fail it);
+#   5. the Debian package: built, checked, and as root installed and removed again.
+# In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage.
 set -euo pipefail
 cd "$(dirname "$0")"
 here=$PWD
 scripts/deps.sh test
 
+werror=()
+[ "${CI:-}" = true ] && werror=(-DVARNEX_WERROR=ON)
+
 echo "== normal build"
-scripts/build.sh
+scripts/build.sh "${werror[@]}"
 (cd build && ctest --output-on-failure --timeout 1800)
 [ "${VARNEX_QUICK:-}" = 1 ] && exit 0
 
 echo "== sanitizer build"
 CC=clang-14 CXX=clang++-14 VARNEX_BUILD_DIR=build-asan scripts/build.sh \
-    -DVARNEX_SANITIZE=ON -DVARNEX_FUZZ=ON
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
-export LSAN_OPTIONS=suppressions=$here/tests/sanitizer/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export VARNEX_FLOOD_DATAGRAMS=${VARNEX_FLOOD_DATAGRAMS_SANITIZED:-200000}
-(cd build-asan && ctest --output-on-failure --timeout 1800)
+    -DVARNEX_SANITIZE=ON -DVARNEX_FUZZ=ON "${werror[@]}"
+(
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
+    export LSAN_OPTIONS=suppressions=$here/tests/sanitizer/lsan.supp:print_suppressions=0
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export VARNEX_FLOOD_DATAGRAMS=${VARNEX_FLOOD_DATAGRAMS_SANITIZED:-200000}
+    (cd build-asan && ctest --output-on-failure --timeout 1800)
 
-echo "== fuzzing"
-scripts/fuzz.sh "${VARNEX_FUZZ_SECONDS:-60}"
-echo "All tests passed (normal build, sanitizer build, fuzzing)."
+    echo "== fuzzing"
+    scripts/fuzz.sh "${VARNEX_FUZZ_SECONDS:-60}"
+)
+
+echo "== benchmarks, briefly"
+bench/run.sh --quick
+
+echo "== Debian package"
+tests/package/test-package.sh build
+echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package."

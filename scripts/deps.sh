@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that are missing: "run" for building and starting the panel,
-# "test" for that plus what the tests need.
+# "test" for that plus what the tests, benchmarks and packaging need, "screenshot" for
+# scripts/screenshot.sh.
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins fonts-liberation)
+if [ "${1:-run}" = screenshot ]; then
+    packages+=(xvfb xdotool iproute2 x11-apps imagemagick)
+fi
 if [ "${1:-run}" = test ]; then
     # Xvfb and xdotool drive the real program; iproute2 and util-linux give the tests a network
     # of their own; libx11-dev lets the end-to-end test close the window and look at it.
@@ -12,6 +16,9 @@ if [ "${1:-run}" = test ]; then
     packages+=(clang-14 libclang-rt-14-dev)
     # Google Benchmark for the benchmarks, which the test run builds and runs briefly.
     packages+=(libbenchmark-dev)
+    # The Debian package: its dependencies from the binary (dpkg-shlibdeps, file) and a check of
+    # its menu entry.
+    packages+=(dpkg-dev file desktop-file-utils)
 fi
 
 missing=()

@@ -109,6 +109,12 @@ private slots:
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(flags & Qt::WindowSystemMenuHint);
+
+        // The program's own icon: one 32 x 32 picture in 16 colours.
+        QVERIFY(!m_form->windowIcon().isNull());
+        const QImage icon(QStringLiteral(":/icons/varnex.png"));
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
     }
 
     void fonts_data()

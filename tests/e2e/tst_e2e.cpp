@@ -191,6 +191,39 @@ private slots:
         QCOMPARE(exitCode(), 0);
     }
 
+    void scaled_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::newRow("1x") << 1.0;
+        QTest::newRow("1.5x") << 1.5;
+        QTest::newRow("2x") << 2.0;
+    }
+    // At other densities the whole layout scales as one: the window keeps its proportions and
+    // place, and a click where the scaled button is still presses it.
+    void scaled()
+    {
+        QFETCH(double, factor);
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        start({"QT_SCALE_FACTOR=" + QString::number(factor)});
+        const Window window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, window, &attributes);
+        QCOMPARE(QSize(attributes.width, attributes.height),
+                 QSize(qRound(407 * factor), qRound(189 * factor)));
+        QCOMPARE(origin(window), QPoint(qRound(192 * factor), qRound(107 * factor)));
+        const auto scaled = [factor](QPoint p) { return QPoint(qRound(p.x() * factor), qRound(p.y() * factor)); };
+        click(window, scaled(AddressField));
+        xdotool({"key", "ctrl+a"});
+        xdotool({"type", "--delay", "5", "192.0.2.2"});
+        click(window, scaled(Rele1On));
+        const auto got = board.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
+        closeWindow(window);
+        QCOMPARE(exitCode(), 0);
+    }
+
     // No socket: one error box titled "varnex", no control window, exit code 0 after OK.
     void socketCannotBeMade()
     {

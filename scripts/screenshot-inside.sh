@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The inside of screenshot.sh: runs in the test network with DISPLAY set.
+set -euo pipefail
+program=$1
+out=$2
+shoot() { # scale file
+    QT_SCALE_FACTOR=$1 "$program" &
+    pid=$!
+    window=$(xdotool search --sync --onlyvisible --name '^VARNEX  V1')
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # Type the board's address, press RELE1ON, and let the board answer.
+    xdotool mousemove $((X + WIDTH * 140 / 407)) $((Y + HEIGHT * 34 / 189)) click 1
+    xdotool key ctrl+a type --delay 5 192.0.2.2
+    xdotool mousemove $((X + WIDTH * 66 / 407)) $((Y + HEIGHT * 116 / 189)) click 1
+    ip netns exec board bash -c 'printf "RELAY 1 ON  T=21.5 C\r\n" >/dev/udp/192.0.2.1/7777'
+    sleep 0.5
+    xdotool mousemove 0 0
+    sleep 0.3
+    xwd -root -silent | convert xwd:- -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$2"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+shoot 1 varnex.png
+shoot 1.5 varnex-1.5x.png
+shoot 2 varnex-2x.png
+echo "screenshots in $out" >&2
