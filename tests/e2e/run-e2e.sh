@@ -4,7 +4,7 @@
 set -euo pipefail
 xvfb_log=$(mktemp)
 displayfile=$(mktemp)
-Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp 5>"$displayfile" 2>"$xvfb_log" &
+Xvfb -displayfd 5 -screen 0 1920x1200x24 -nolisten tcp 5>"$displayfile" 2>"$xvfb_log" &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -f "$xvfb_log" "$displayfile"' EXIT
 for _ in $(seq 100); do
