@@ -5,7 +5,8 @@
 #      (build-asan/), where any report fails the run;
 #   3. each fuzz target for a short while (scripts/fuzz.sh);
 #   4. the benchmarks once, briefly, to show they build and run (no figure can fail it);
-#   5. the Debian package: built, checked, and as root installed and removed again.
+#   5. the Debian package: built, checked, and as root installed and removed again;
+#   6. code hygiene: the tree is clang-formatted and clang-tidy finds nothing.
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -39,4 +40,9 @@ bench/run.sh --quick
 
 echo "== Debian package"
 tests/package/test-package.sh build
-echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package."
+
+echo "== code hygiene"
+clang-format-14 --dry-run --Werror $(git ls-files '*.cpp' '*.h' '*.c')
+echo "clang-format: clean"
+scripts/tidy.sh
+echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package, hygiene."

@@ -61,7 +61,7 @@ double percentile(std::vector<double> v, double p)
 
 sockaddr_in address(const char *text, quint16 port)
 {
-    sockaddr_in a{};
+    sockaddr_in a {};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
     inet_pton(AF_INET, text, &a.sin_addr);
@@ -70,7 +70,7 @@ sockaddr_in address(const char *text, quint16 port)
 
 bool waitReadable(int socket)
 {
-    pollfd ready{socket, POLLIN, 0};
+    pollfd ready {socket, POLLIN, 0};
     return ::poll(&ready, 1, 2000) == 1;
 }
 
@@ -108,7 +108,8 @@ void PressFloor(benchmark::State &state)
     std::vector<double> us;
     for (auto _ : state) {
         const auto start = Clock::now();
-        ::sendto(panel.descriptor(), "!SetR1_1\r", 9, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        ::sendto(panel.descriptor(), "!SetR1_1\r", 9, 0, reinterpret_cast<const sockaddr *>(&to),
+            sizeof to);
         waitReadable(board.descriptor());
         ::recv(board.descriptor(), buffer, sizeof buffer, 0);
         us.push_back(micros(Clock::now() - start));
@@ -138,7 +139,7 @@ void DatagramToLabel(benchmark::State &state)
         which ^= 1;
         const auto start = Clock::now();
         ::sendto(socket, replies[which].constData(), size_t(size), 0,
-                 reinterpret_cast<const sockaddr *>(&to), sizeof to);
+            reinterpret_cast<const sockaddr *>(&to), sizeof to);
         while (form->Label1->text() != texts[which]) {
             QCoreApplication::processEvents();
             if (Clock::now() - start > std::chrono::seconds(2)) {
@@ -167,7 +168,7 @@ void LabelFloor(benchmark::State &state)
     for (auto _ : state) {
         const auto start = Clock::now();
         ::sendto(board.descriptor(), bytes.constData(), size_t(size), 0,
-                 reinterpret_cast<const sockaddr *>(&to), sizeof to);
+            reinterpret_cast<const sockaddr *>(&to), sizeof to);
         waitReadable(panel.descriptor());
         ::recv(panel.descriptor(), buffer, sizeof buffer, 0);
         us.push_back(micros(Clock::now() - start));
@@ -186,8 +187,7 @@ long residentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-struct FloodResult
-{
+struct FloodResult {
     double longestSilenceMs = 0;
     double drainMs = 0;
     bool lastShown = false;
@@ -206,7 +206,8 @@ FloodResult flood(int datagrams)
         const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
         const sockaddr_in panel = address("127.0.0.1", 7777);
         for (int i = 0; i < 2000; ++i) {
-            ::sendto(s, bytes.data(), size_t(i % 2048), 0, reinterpret_cast<const sockaddr *>(&panel), sizeof panel);
+            ::sendto(s, bytes.data(), size_t(i % 2048), 0,
+                reinterpret_cast<const sockaddr *>(&panel), sizeof panel);
             if (i % 16 == 0)
                 QTest::qWait(1);
         }
@@ -227,7 +228,7 @@ FloodResult flood(int datagrams)
     sinceProbe.start();
 
     const auto start = Clock::now();
-    std::atomic<bool> sent{false};
+    std::atomic<bool> sent {false};
     std::thread sender([&] {
         const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
         const sockaddr_in panel = address("127.0.0.1", 7777);
@@ -235,14 +236,17 @@ FloodResult flood(int datagrams)
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = char(1 + i % 250);
         for (int i = 0; i < datagrams; ++i)
-            ::sendto(s, bytes.data(), size_t((i * 37) % 4097), 0, reinterpret_cast<const sockaddr *>(&panel), sizeof panel);
+            ::sendto(s, bytes.data(), size_t((i * 37) % 4097), 0,
+                reinterpret_cast<const sockaddr *>(&panel), sizeof panel);
         std::this_thread::sleep_for(std::chrono::milliseconds(20)); // room for the last one
-        ::sendto(s, last.constData(), size_t(last.size()), 0, reinterpret_cast<const sockaddr *>(&panel), sizeof panel);
+        ::sendto(s, last.constData(), size_t(last.size()), 0,
+            reinterpret_cast<const sockaddr *>(&panel), sizeof panel);
         ::close(s);
         sent = true;
     });
     const QString lastText = QString::fromLatin1(last);
-    while (!(sent && form->Label1->text() == lastText) && Clock::now() - start < std::chrono::seconds(120))
+    while (!(sent && form->Label1->text() == lastText)
+        && Clock::now() - start < std::chrono::seconds(120))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     result.drainMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     sender.join();
@@ -259,8 +263,8 @@ void registerAll(int iterations)
 {
     const auto add = [iterations](const char *name, void (*function)(benchmark::State &)) {
         return benchmark::RegisterBenchmark(name, function)
-                ->Iterations(iterations)
-                ->Unit(benchmark::kMicrosecond);
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMicrosecond);
     };
     add("PressToWire", PressToWire);
     add("PressFloor", PressFloor);
@@ -279,8 +283,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     // VARNEX_BENCH_ITERATIONS and VARNEX_BENCH_FLOOD shrink the run (CI only checks it runs).
     const int iterations = qEnvironmentVariableIntValue("VARNEX_BENCH_ITERATIONS") > 0
-            ? qEnvironmentVariableIntValue("VARNEX_BENCH_ITERATIONS")
-            : 20000;
+        ? qEnvironmentVariableIntValue("VARNEX_BENCH_ITERATIONS")
+        : 20000;
     registerAll(iterations);
     PrepareApplication(); // the program's own look, as its start-up sets it
     TForm1 window;
@@ -292,20 +296,23 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
 
     const int floodSize = qEnvironmentVariableIntValue("VARNEX_BENCH_FLOOD") > 0
-            ? qEnvironmentVariableIntValue("VARNEX_BENCH_FLOOD")
-            : 100000;
+        ? qEnvironmentVariableIntValue("VARNEX_BENCH_FLOOD")
+        : 100000;
     const FloodResult f = flood(floodSize);
 
     auto figure = [](const std::string &name, double ours, double floor, const char *unit) {
         std::printf("FIGURE\t%s\t%.2f\t%.2f\t%s\n", name.c_str(), ours, floor, unit);
     };
     auto latency = [&](const std::string &name, const std::string &floor) {
-        figure(name + " median", percentile(samples[name], 0.5), percentile(samples[floor], 0.5), "us");
-        figure(name + " p99", percentile(samples[name], 0.99), percentile(samples[floor], 0.99), "us");
+        figure(name + " median", percentile(samples[name], 0.5), percentile(samples[floor], 0.5),
+            "us");
+        figure(
+            name + " p99", percentile(samples[name], 0.99), percentile(samples[floor], 0.99), "us");
     };
     latency("press to wire", "press to wire floor");
     for (int size : {9, 1, 64, 512, 2048})
-        latency("datagram to label " + std::to_string(size), "datagram to label floor " + std::to_string(size));
+        latency("datagram to label " + std::to_string(size),
+            "datagram to label floor " + std::to_string(size));
     figure("flood longest event-loop silence", f.longestSilenceMs, 1, "ms");
     figure("flood drain " + std::to_string(floodSize), f.drainMs, 0, "ms");
     figure("flood last datagram shown", f.lastShown ? 1 : 0, 1, "yes");

@@ -58,11 +58,13 @@ int main(int argc, char **argv)
                 mapped = true;
         }
         if (!mapped) {
-            pollfd ready{ConnectionNumber(display), POLLIN, 0};
+            pollfd ready {ConnectionNumber(display), POLLIN, 0};
             poll(&ready, 1, 50);
         }
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     const long rss = residentKiB(child);
     kill(child, SIGTERM);

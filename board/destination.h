@@ -10,12 +10,11 @@
 class QHostAddress;
 
 // How the endpoint reaches the RemoteHost text it is given.
-struct Destination
-{
+struct Destination {
     enum Kind {
         NullAddress, // empty, or 0.0.0.0 in any dotted form: nothing can be sent
-        Dotted,      // an address written out: sent at once
-        HostName,    // anything else: looked up first
+        Dotted, // an address written out: sent at once
+        HostName, // anything else: looked up first
     };
     Kind kind;
     IPv4 address = 0; // for Dotted

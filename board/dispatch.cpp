@@ -7,9 +7,8 @@
 namespace {
 FailureDisplay &display()
 {
-    static FailureDisplay installed = [](const Exception &failure) {
-        qWarning().noquote() << failure.Message();
-    };
+    static FailureDisplay installed
+        = [](const Exception &failure) { qWarning().noquote() << failure.Message(); };
     return installed;
 }
 } // namespace
@@ -19,7 +18,7 @@ void SetFailureDisplay(FailureDisplay newDisplay)
     display() = std::move(newDisplay);
 }
 
-void ShowFailure(std::exception_ptr failure, bool dropAbort)
+void ShowFailure(const std::exception_ptr &failure, bool dropAbort)
 {
     try {
         std::rethrow_exception(failure);

@@ -15,9 +15,9 @@ void SetFailureDisplay(FailureDisplay display);
 
 // Shows a caught failure: an Exception as it is, anything else as an Exception with an empty
 // message. With dropAbort, an EAbort is dropped instead.
-void ShowFailure(std::exception_ptr failure, bool dropAbort);
+void ShowFailure(const std::exception_ptr &failure, bool dropAbort);
 
-template <typename Handler>
+template<typename Handler>
 void Dispatch(Handler &&handler) noexcept
 {
     try {

@@ -5,10 +5,9 @@
 #include <utility>
 
 // A failure that ends what the program was doing; its message is meant for the user.
-class Exception
-{
+class Exception {
 public:
-    explicit Exception(QString message = {}) : m_message(std::move(message)) {}
+    explicit Exception(QString message = {}) : m_message(std::move(message)) { }
     virtual ~Exception() = default;
 
     const QString &Message() const { return m_message; }
@@ -18,8 +17,7 @@ private:
 };
 
 // Ends a handler quietly: the dispatch drops it without showing anything.
-class EAbort : public Exception
-{
+class EAbort : public Exception {
 public:
     using Exception::Exception;
 };

@@ -22,7 +22,7 @@ QString systemReason(int error)
 
 sockaddr_in socketAddress(IPv4 address, quint16 port)
 {
-    sockaddr_in sa{};
+    sockaddr_in sa {};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(address);
     sa.sin_port = htons(port);
@@ -58,7 +58,7 @@ quint16 TNMUDP::BoundPort() const
 {
     if (m_bindErrno != 0)
         return 0;
-    sockaddr_in local{};
+    sockaddr_in local {};
     socklen_t size = sizeof local;
     if (::getsockname(m_socket, reinterpret_cast<sockaddr *>(&local), &size) != 0)
         return 0;
@@ -71,8 +71,8 @@ void TNMUDP::CheckBound() const
         return;
     throw UDPSockError(QStringLiteral("Cannot listen on local port %1: %2. Commands can still be "
                                       "sent, but the board's replies will not arrive")
-                               .arg(m_localPort)
-                               .arg(systemReason(m_bindErrno)));
+                           .arg(m_localPort)
+                           .arg(systemReason(m_bindErrno)));
 }
 
 void TNMUDP::SendDatagram(const char *bytes, int length)
@@ -102,9 +102,8 @@ void TNMUDP::lookedUp(const QHostInfo &answer)
 {
     const PendingSend pending = m_lookups.take(answer.lookupId());
     Dispatch([&] {
-        const std::optional<IPv4> address = answer.error() == QHostInfo::NoError
-                ? FirstIPv4(answer.addresses())
-                : std::nullopt;
+        const std::optional<IPv4> address
+            = answer.error() == QHostInfo::NoError ? FirstIPv4(answer.addresses()) : std::nullopt;
         if (!address)
             throw UDPSockError(QStringLiteral("Host Lookup Canceled"));
         sendTo(*address, pending.port, pending.message);
@@ -117,29 +116,29 @@ void TNMUDP::sendTo(IPv4 address, quint16 port, const QByteArray &message)
         throw UDPSockError(NullRemoteAddress);
     const sockaddr_in remote = socketAddress(address, port);
     const ssize_t sent = ::sendto(m_socket, message.constData(), size_t(message.size()), 0,
-                                  reinterpret_cast<const sockaddr *>(&remote), sizeof remote);
+        reinterpret_cast<const sockaddr *>(&remote), sizeof remote);
     if (sent < 0) {
         const int error = errno;
         throw UDPSockError(QStringLiteral("Cannot send to %1 port %2: %3")
-                                   .arg(FormatIPv4(address))
-                                   .arg(port)
-                                   .arg(systemReason(error)));
+                               .arg(FormatIPv4(address))
+                               .arg(port)
+                               .arg(systemReason(error)));
     }
     m_lastRemote = address;
 }
 
 void TNMUDP::readArrival()
 {
-    sockaddr_in from{};
+    sockaddr_in from {};
     socklen_t fromSize = sizeof from;
     // MSG_TRUNC makes the kernel report the full size of a longer datagram; we keep its start.
     const ssize_t received = ::recvfrom(m_socket, m_store, sizeof m_store, MSG_TRUNC,
-                                        reinterpret_cast<sockaddr *>(&from), &fromSize);
+        reinterpret_cast<sockaddr *>(&from), &fromSize);
     if (received < 0)
         return; // nothing to show: a failed receive leaves the label as it is
     m_stored = int(qMin<ssize_t>(received, StoreSize));
-    emit OnDataReceived(this, m_stored, FormatIPv4(ntohl(from.sin_addr.s_addr)),
-                        ntohs(from.sin_port));
+    emit OnDataReceived(
+        this, m_stored, FormatIPv4(ntohl(from.sin_addr.s_addr)), ntohs(from.sin_port));
 }
 
 void TNMUDP::ReadDatagram(char *buffer, int &length) const

@@ -14,8 +14,7 @@ class QSocketNotifier;
 
 // The program's UDP endpoint: one IPv4 datagram socket bound to 0.0.0.0:LocalPort, used for
 // both directions. It sends to RemoteHost:RemotePort and announces every datagram that arrives.
-class TNMUDP : public QObject
-{
+class TNMUDP : public QObject {
     Q_OBJECT
 
 public:
@@ -58,8 +57,7 @@ private slots:
     void lookedUp(const QHostInfo &answer);
 
 private:
-    struct PendingSend
-    {
+    struct PendingSend {
         quint16 port;
         QByteArray message;
     };

@@ -3,8 +3,7 @@
 #include "board/exception.h"
 
 // Raised by the UDP endpoint (TNMUDP).
-class UDPSockError : public Exception
-{
+class UDPSockError : public Exception {
 public:
     using Exception::Exception;
 };

@@ -19,6 +19,8 @@ if [ "${1:-run}" = test ]; then
     # The Debian package: its dependencies from the binary (dpkg-shlibdeps, file) and a check of
     # its menu entry.
     packages+=(dpkg-dev file desktop-file-utils)
+    # Code hygiene.
+    packages+=(clang-format-14 clang-tidy-14)
 fi
 
 missing=()

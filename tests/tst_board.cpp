@@ -13,8 +13,7 @@
 
 #include <memory>
 
-class TestBoard : public QObject
-{
+class TestBoard : public QObject {
     Q_OBJECT
 
 private:
@@ -25,7 +24,10 @@ private:
     {
         Dispatch([&] { SendCommand(command, address, endpoint); });
     }
-    bool waitForFailure() { return QTest::qWaitFor([&] { return !m_shown.isEmpty(); }, 8000); }
+    bool waitForFailure()
+    {
+        return QTest::qWaitFor([&] { return !m_shown.isEmpty(); }, 8000);
+    }
 
 private slots:
     void initTestCase()
@@ -39,11 +41,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QByteArray>("wire");
-        QTest::newRow("RELE1ON") << QByteArray(Command::Relay1On) << QByteArray::fromHex("21 53 65 74 52 31 5F 31 0D");
+        QTest::newRow("RELE1ON") << QByteArray(Command::Relay1On)
+                                 << QByteArray::fromHex("21 53 65 74 52 31 5F 31 0D");
         QTest::newRow("RELE1OFF") << QByteArray(Command::Relay1Off) << QByteArray("!SetR0_1\r");
         QTest::newRow("RELE2ON") << QByteArray(Command::Relay2On) << QByteArray("!SetR1_2\r");
         QTest::newRow("RELE2OFF") << QByteArray(Command::Relay2Off) << QByteArray("!SetR0_2\r");
-        QTest::newRow("GET TEMP") << QByteArray(Command::GetAll) << QByteArray::fromHex("21 47 65 74 41 6C 6C 0D");
+        QTest::newRow("GET TEMP") << QByteArray(Command::GetAll)
+                                  << QByteArray::fromHex("21 47 65 74 41 6C 6C 0D");
     }
     // Each press is exactly one datagram of the command and CR, from the endpoint's own port
     // to port 7777; a second press is a second datagram, nothing merged or held back.
@@ -91,10 +95,14 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << "" << "Null Remote Address";
-        QTest::newRow("0.0.0.0") << "0.0.0.0" << "Null Remote Address";
-        QTest::newRow("0") << "0" << "Null Remote Address";
-        QTest::newRow("unknown name") << "no-such-board.invalid" << "Host Lookup Canceled";
+        QTest::newRow("empty") << ""
+                               << "Null Remote Address";
+        QTest::newRow("0.0.0.0") << "0.0.0.0"
+                                 << "Null Remote Address";
+        QTest::newRow("0") << "0"
+                           << "Null Remote Address";
+        QTest::newRow("unknown name") << "no-such-board.invalid"
+                                      << "Host Lookup Canceled";
         QTest::newRow("no route") << "10.9.9.9"
                                   << "Cannot send to 10.9.9.9 port 7777: Network is unreachable";
     }
@@ -107,7 +115,7 @@ private slots:
         TNMUDP endpoint(0);
         press(Command::Relay1On, address, endpoint);
         QVERIFY(waitForFailure());
-        QCOMPARE(m_shown, QStringList{message});
+        QCOMPARE(m_shown, QStringList {message});
         QVERIFY(!board.receive(300));
         QVERIFY(!endpoint.LastRemoteAddress());
 
@@ -171,13 +179,13 @@ private slots:
         QByteArray read;
         QList<QVariantList> events;
         connect(&endpoint, &TNMUDP::OnDataReceived, this,
-                [&](QObject *sender, int n, const QString &fromIP, int port) {
-                    events << QVariantList{QVariant::fromValue(sender), n, fromIP, port};
-                    read = QByteArray(n, Qt::Uninitialized);
-                    int length = n;
-                    endpoint.ReadDatagram(read.data(), length);
-                    read.truncate(length);
-                });
+            [&](QObject *sender, int n, const QString &fromIP, int port) {
+                events << QVariantList {QVariant::fromValue(sender), n, fromIP, port};
+                read = QByteArray(n, Qt::Uninitialized);
+                int length = n;
+                endpoint.ReadDatagram(read.data(), length);
+                read.truncate(length);
+            });
         Peer board(Peer::PanelSide, "127.0.0.1", 0);
         board.sendTo("127.0.0.1", endpoint.BoundPort(), sent);
         board.sendTo("127.0.0.1", endpoint.BoundPort(), "after");
@@ -199,7 +207,8 @@ private slots:
         QTest::newRow("NUL inside") << QByteArray("ab\0cd", 5) << QStringLiteral("ab");
         QTest::newRow("NUL first") << QByteArray("\0cd", 3) << QString();
         QTest::newRow("CR LF kept") << QByteArray("OK\r\n") << QStringLiteral("OK\r\n");
-        QTest::newRow("byte per char") << QByteArray("\xe9\x80\xff") << QStringLiteral("\u00e9\u0080\u00ff");
+        QTest::newRow("byte per char")
+            << QByteArray("\xe9\x80\xff") << QStringLiteral("\u00e9\u0080\u00ff");
         QTest::newRow("2048 bytes") << QByteArray(2048, 'x') << QString(2048, 'x');
     }
     void replyText()
@@ -215,7 +224,8 @@ private slots:
         QTest::addColumn<qint64>("lastSentTo"); // -1: nothing sent yet
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("board pushes before any press") << "192.168.4.1" << -1LL << "192.168.4.1" << true;
+        QTest::newRow("board pushes before any press")
+            << "192.168.4.1" << -1LL << "192.168.4.1" << true;
         QTest::newRow("short form in the field") << "127.0.0.1" << -1LL << "127.1" << true;
         QTest::newRow("answer to a name") << "127.0.0.1" << 0x7f000001LL << "localhost" << true;
         QTest::newRow("field edited since") << "192.0.2.2" << 0xc0000202LL << "192.0.2.7" << true;
@@ -230,8 +240,8 @@ private slots:
         QFETCH(qint64, lastSentTo);
         QFETCH(QString, field);
         QFETCH(bool, shown);
-        const std::optional<IPv4> last =
-                lastSentTo < 0 ? std::nullopt : std::optional<IPv4>(IPv4(lastSentTo));
+        const std::optional<IPv4> last
+            = lastSentTo < 0 ? std::nullopt : std::optional<IPv4>(IPv4(lastSentTo));
         QCOMPARE(IsFromBoard(fromIP, last, field), shown);
     }
 
@@ -277,10 +287,10 @@ private slots:
             QFAIL("no error for a port in use");
         } catch (const UDPSockError &e) {
             QCOMPARE(e.Message(),
-                     QStringLiteral("Cannot listen on local port %1: Address already in use. "
-                                    "Commands can still be sent, but the board's replies will "
-                                    "not arrive")
-                             .arg(holder.port()));
+                QStringLiteral("Cannot listen on local port %1: Address already in use. "
+                               "Commands can still be sent, but the board's replies will "
+                               "not arrive")
+                    .arg(holder.port()));
         }
         SendCommand(Command::GetAll, QStringLiteral("127.0.0.1"), endpoint);
         const auto got = board.receive();
@@ -308,7 +318,7 @@ private slots:
         QVERIFY(m_shown.isEmpty());
         Dispatch([] { throw UDPSockError(QStringLiteral("loud")); });
         Dispatch([] { throw 42; });
-        QCOMPARE(m_shown, (QStringList{QStringLiteral("loud"), QString()}));
+        QCOMPARE(m_shown, (QStringList {QStringLiteral("loud"), QString()}));
     }
 };
 

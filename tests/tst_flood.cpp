@@ -23,10 +23,10 @@
 namespace {
 // VARNEX_FLOOD_DATAGRAMS sets another count (the sanitizer build uses fewer).
 const int Datagrams = qEnvironmentVariableIntValue("VARNEX_FLOOD_DATAGRAMS") > 0
-        ? qEnvironmentVariableIntValue("VARNEX_FLOOD_DATAGRAMS")
-        : 1'000'000;
+    ? qEnvironmentVariableIntValue("VARNEX_FLOOD_DATAGRAMS")
+    : 1'000'000;
 constexpr int StrangerEvery = 99'991; // a prime, so strangers land at odd places
-constexpr int InFlight = 8;           // well inside the socket's receive buffer: nothing dropped
+constexpr int InFlight = 8; // well inside the socket's receive buffer: nothing dropped
 const QByteArray StrangerMark("STRANGER");
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -56,7 +56,7 @@ long residentBytes()
 int udpSocket(const char *address)
 {
     const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
+    sockaddr_in local {};
     local.sin_family = AF_INET;
     inet_pton(AF_INET, address, &local.sin_addr);
     ::bind(s, reinterpret_cast<const sockaddr *>(&local), sizeof local);
@@ -64,8 +64,7 @@ int udpSocket(const char *address)
 }
 } // namespace
 
-class TestFlood : public QObject
-{
+class TestFlood : public QObject {
     Q_OBJECT
 
 private slots:
@@ -79,7 +78,7 @@ private slots:
         form.show();
         form.Edit1->setText("127.0.0.1");
 
-        std::atomic<int> arrived{0};
+        std::atomic<int> arrived {0};
         bool strangerShown = false;
         // Connected after the form's own handler, so it sees the label as each arrival left it.
         connect(form.NMUDP1, &TNMUDP::OnDataReceived, this, [&] {
@@ -88,13 +87,13 @@ private slots:
             arrived.fetch_add(1, std::memory_order_release);
         });
 
-        std::atomic<long> warmResident{0};
+        std::atomic<long> warmResident {0};
         QByteArray lastFromBoard;
-        std::atomic<bool> stalled{false};
+        std::atomic<bool> stalled {false};
         std::thread sender([&] {
             const int board = udpSocket("127.0.0.1");
             const int stranger = udpSocket("127.0.0.2");
-            sockaddr_in panel{};
+            sockaddr_in panel {};
             panel.sin_family = AF_INET;
             panel.sin_port = htons(7777);
             panel.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -119,8 +118,9 @@ private slots:
                     }
                     std::this_thread::yield();
                 }
-                ::sendto(fromStranger ? stranger : board, payload.constData(), size_t(payload.size()),
-                         0, reinterpret_cast<const sockaddr *>(&panel), sizeof panel);
+                ::sendto(fromStranger ? stranger : board, payload.constData(),
+                    size_t(payload.size()), 0, reinterpret_cast<const sockaddr *>(&panel),
+                    sizeof panel);
                 if (i == 20'000) {
                     while (arrived.load() <= i && !stalled)
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -146,19 +146,20 @@ private slots:
         loop.exec();
         sender.join();
         const bool done = arrived.load() == Datagrams;
-        QVERIFY2(done && !stalled, qPrintable(QStringLiteral("%1 of %2 datagrams arrived")
-                                                      .arg(arrived.load()).arg(Datagrams)));
+        QVERIFY2(done && !stalled,
+            qPrintable(
+                QStringLiteral("%1 of %2 datagrams arrived").arg(arrived.load()).arg(Datagrams)));
         QVERIFY(!strangerShown);
         QVERIFY(failures.isEmpty());
         QCOMPARE(form.Label1->text(),
-                 ReplyText(lastFromBoard.constData(), qMin(int(lastFromBoard.size()), 2048)));
+            ReplyText(lastFromBoard.constData(), qMin(int(lastFromBoard.size()), 2048)));
         const long growth = residentBytes() - warmResident;
         if (AddressSanitized) {
             // Its quarantine keeps freed memory on purpose; leaks are LeakSanitizer's to find.
             qInfo("resident memory grew by %ld bytes (not checked under AddressSanitizer)", growth);
         } else {
             QVERIFY2(growth < 1024 * 1024,
-                     qPrintable(QStringLiteral("resident memory grew by %1 bytes").arg(growth)));
+                qPrintable(QStringLiteral("resident memory grew by %1 bytes").arg(growth)));
         }
         Form1 = nullptr;
     }

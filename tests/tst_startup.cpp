@@ -10,15 +10,13 @@
 #include <QTest>
 #include <QTimer>
 
-struct Box
-{
+struct Box {
     QString text;
     QString caption;
     bool windowShown;
 };
 
-class TestStartup : public QObject
-{
+class TestStartup : public QObject {
     Q_OBJECT
 
 private:
@@ -42,7 +40,7 @@ private slots:
     {
         QVERIFY2(InTestNetwork(), "run through tests/netns/run.sh");
         SetErrorBox([this](const QString &text, const QString &caption) {
-            m_boxes << Box{text, caption, Form1 && Form1->isVisible()};
+            m_boxes << Box {text, caption, Form1 && Form1->isVisible()};
         });
     }
     void init() { m_boxes.clear(); }
@@ -77,8 +75,8 @@ private slots:
         QVERIFY(!m_boxes[0].windowShown);
         QVERIFY(!ranLoop);
         const auto windows = QApplication::topLevelWidgets();
-        QVERIFY(std::none_of(windows.begin(), windows.end(),
-                             [](QWidget *w) { return w->inherits("TForm1"); }));
+        QVERIFY(std::none_of(
+            windows.begin(), windows.end(), [](QWidget *w) { return w->inherits("TForm1"); }));
     }
 
     // Port 7777 held elsewhere: the window comes up, the box names the port and the reason,
@@ -98,8 +96,8 @@ private slots:
         QCOMPARE(code, 0);
         QCOMPARE(m_boxes.size(), 1);
         QCOMPARE(m_boxes[0].text,
-                 QStringLiteral("Cannot listen on local port 7777: Address already in use. Commands "
-                                "can still be sent, but the board's replies will not arrive."));
+            QStringLiteral("Cannot listen on local port 7777: Address already in use. Commands "
+                           "can still be sent, but the board's replies will not arrive."));
         QVERIFY(m_boxes[0].windowShown);
         QVERIFY(sent);
         QCOMPARE(sent->bytes, QByteArray("!SetR1_1\r"));

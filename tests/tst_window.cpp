@@ -1,7 +1,7 @@
 // The control window in-process (offscreen), with a board and a stranger on the test network.
 #include "app/errordisplay.h"
-#include "board/exception.h"
 #include "board/dispatch.h"
+#include "board/exception.h"
 #include "board/tnmudp.h"
 #include "peer.h"
 #include "window/replylabel.h"
@@ -11,18 +11,17 @@
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPainter>
-#include <QTextDocument>
-#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
 
 #include <dlfcn.h>
 #include <memory>
 
 using Box = QPair<QString, QString>; // text, caption
 
-class TestWindow : public QObject
-{
+class TestWindow : public QObject {
     Q_OBJECT
 
 private:
@@ -30,7 +29,10 @@ private:
     QList<Box> m_boxes;
 
     QWidget *control(const char *name) { return m_form->findChild<QWidget *>(name); }
-    bool waitForBox() { return QTest::qWaitFor([&] { return !m_boxes.isEmpty(); }, 8000); }
+    bool waitForBox()
+    {
+        return QTest::qWaitFor([&] { return !m_boxes.isEmpty(); }, 8000);
+    }
 
     static QImage rendered(const QString &text)
     {
@@ -49,9 +51,8 @@ private slots:
     {
         QVERIFY2(InTestNetwork(), "run through tests/netns/run.sh");
         SetFailureDisplay(ShowException);
-        SetErrorBox([this](const QString &text, const QString &caption) {
-            m_boxes << Box(text, caption);
-        });
+        SetErrorBox(
+            [this](const QString &text, const QString &caption) { m_boxes << Box(text, caption); });
     }
     void init()
     {
@@ -73,15 +74,24 @@ private slots:
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("GroupBox1") << "GroupBox1" << "TForm1" << QRect(20, 8, 365, 49) << "IP  ESP8266";
-        QTest::newRow("Edit1") << "Edit1" << "GroupBox1" << QRect(28, 16, 193, 21) << "192.168.4.1";
-        QTest::newRow("GroupBox2") << "GroupBox2" << "TForm1" << QRect(20, 80, 365, 93) << "COMMAND";
-        QTest::newRow("Label1") << "Label1" << "GroupBox2" << QRect(13, 56, 3, 16) << "";
-        QTest::newRow("Button1") << "Button1" << "GroupBox2" << QRect(16, 124, 69, 25) << "GET TEMP";
-        QTest::newRow("Button2") << "Button2" << "GroupBox2" << QRect(12, 24, 69, 25) << "RELE1ON";
-        QTest::newRow("Button3") << "Button3" << "GroupBox2" << QRect(92, 24, 69, 25) << "RELE1OFF";
-        QTest::newRow("Button4") << "Button4" << "GroupBox2" << QRect(284, 24, 69, 25) << "RELE2OFF";
-        QTest::newRow("Button5") << "Button5" << "GroupBox2" << QRect(208, 24, 69, 25) << "RELE2ON";
+        QTest::newRow("GroupBox1") << "GroupBox1"
+                                   << "TForm1" << QRect(20, 8, 365, 49) << "IP  ESP8266";
+        QTest::newRow("Edit1") << "Edit1"
+                               << "GroupBox1" << QRect(28, 16, 193, 21) << "192.168.4.1";
+        QTest::newRow("GroupBox2") << "GroupBox2"
+                                   << "TForm1" << QRect(20, 80, 365, 93) << "COMMAND";
+        QTest::newRow("Label1") << "Label1"
+                                << "GroupBox2" << QRect(13, 56, 3, 16) << "";
+        QTest::newRow("Button1") << "Button1"
+                                 << "GroupBox2" << QRect(16, 124, 69, 25) << "GET TEMP";
+        QTest::newRow("Button2") << "Button2"
+                                 << "GroupBox2" << QRect(12, 24, 69, 25) << "RELE1ON";
+        QTest::newRow("Button3") << "Button3"
+                                 << "GroupBox2" << QRect(92, 24, 69, 25) << "RELE1OFF";
+        QTest::newRow("Button4") << "Button4"
+                                 << "GroupBox2" << QRect(284, 24, 69, 25) << "RELE2OFF";
+        QTest::newRow("Button5") << "Button5"
+                                 << "GroupBox2" << QRect(208, 24, 69, 25) << "RELE2ON";
     }
     void layout()
     {
@@ -93,13 +103,14 @@ private slots:
         QVERIFY(widget);
         QCOMPARE(widget->parentWidget()->objectName(), parent);
         QCOMPARE(widget->geometry(), geometry);
-        QCOMPARE(widget->property(widget->inherits("QGroupBox") ? "title" : "text").toString(), caption);
+        QCOMPARE(
+            widget->property(widget->inherits("QGroupBox") ? "title" : "text").toString(), caption);
     }
 
     void window()
     {
         QCOMPARE(m_form->windowTitle(),
-                 QStringLiteral("VARNEX  V1.0    22.04.2015  support@varnex.example"));
+            QStringLiteral("VARNEX  V1.0    22.04.2015  support@varnex.example"));
         QCOMPARE(m_form->pos(), QPoint(192, 107));
         QCOMPARE(m_form->size(), QSize(407, 189));
         QCOMPARE(m_form->minimumSize(), QSize(407, 189));
@@ -137,7 +148,7 @@ private slots:
         const QFontInfo used(widget->font());
         QCOMPARE(used.pixelSize(), pixels);
         QVERIFY2(!used.family().contains("Serif") || used.family().contains("Sans"),
-                 qPrintable(used.family()));
+            qPrintable(used.family()));
     }
 
     void replyLabelLooks()
@@ -173,7 +184,8 @@ private slots:
             while (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled());
             order << w->objectName();
         }
-        QCOMPARE(order, (QStringList{"Button1", "Button2", "Button3", "Button4", "Button5", "Edit1"}));
+        QCOMPARE(
+            order, (QStringList {"Button1", "Button2", "Button3", "Button4", "Button5", "Edit1"}));
     }
 
     // Tab from the field reaches the hidden GET TEMP first; Space on it sends "!GetAll".
@@ -277,7 +289,8 @@ private slots:
         QCOMPARE(rendered("a\nb").height(), 2 * metrics.height());
         QVERIFY(rendered("a\tb").width() > metrics.horizontalAdvance("a    b"));
         // Byte 0x9C ends a text for Qt's drawing; the reply must still be drawn whole.
-        QVERIFY(rendered(QStringLiteral("ab\u009ccd\nxy")).width() > metrics.horizontalAdvance("abcd"));
+        QVERIFY(
+            rendered(QStringLiteral("ab\u009ccd\nxy")).width() > metrics.horizontalAdvance("abcd"));
         QVERIFY(rendered(QStringLiteral("ab\u009ccd\nxy")).height() >= 2 * metrics.height());
     }
 
@@ -290,12 +303,18 @@ private slots:
         QTest::addColumn<QString>("outcome"); // "board", "self", or the error box's text
         const QString null = QStringLiteral("Null Remote Address.");
         const QString canceled = QStringLiteral("Host Lookup Canceled.");
-        QTest::newRow("dotted board") << "192.0.2.2" << "board";
-        QTest::newRow("board by name") << "board.test" << "board";
-        QTest::newRow("name in capitals") << "BOARD.TEST" << "board";
-        QTest::newRow("short loopback") << "127.1" << "self";
-        QTest::newRow("hex loopback") << "0x7f.1" << "self";
-        QTest::newRow("localhost") << "localhost" << "self";
+        QTest::newRow("dotted board") << "192.0.2.2"
+                                      << "board";
+        QTest::newRow("board by name") << "board.test"
+                                       << "board";
+        QTest::newRow("name in capitals") << "BOARD.TEST"
+                                          << "board";
+        QTest::newRow("short loopback") << "127.1"
+                                        << "self";
+        QTest::newRow("hex loopback") << "0x7f.1"
+                                      << "self";
+        QTest::newRow("localhost") << "localhost"
+                                   << "self";
         QTest::newRow("empty") << "" << null;
         QTest::newRow("0.0.0.0") << "0.0.0.0" << null;
         QTest::newRow("0") << "0" << null;
@@ -307,7 +326,8 @@ private slots:
         QTest::newRow("IPv6 loopback") << "::1" << canceled;
         QTest::newRow("name with only IPv6") << "v6only.test" << canceled;
         QTest::newRow("300-character name") << QString(300, 'a') << canceled;
-        QTest::newRow("blanks around address") << " 192.0.2.2 " << "board"; // via the lookup
+        QTest::newRow("blanks around address") << " 192.0.2.2 "
+                                               << "board"; // via the lookup
         QTest::newRow("trailing dot") << "board.test." << canceled;
         QTest::newRow("blank inside") << "board test" << canceled;
         QTest::newRow("URL") << "http://board.test" << canceled;
@@ -319,8 +339,9 @@ private slots:
                                      << "Cannot send to 1.2.0.3 port 7777: Network is unreachable.";
         QTest::newRow("no route") << "10.9.9.9"
                                   << "Cannot send to 10.9.9.9 port 7777: Network is unreachable.";
-        QTest::newRow("broadcast") << "255.255.255.255"
-                                   << "Cannot send to 255.255.255.255 port 7777: Network is unreachable.";
+        QTest::newRow("broadcast")
+            << "255.255.255.255"
+            << "Cannot send to 255.255.255.255 port 7777: Network is unreachable.";
     }
     void addresses()
     {
@@ -337,7 +358,7 @@ private slots:
             QTRY_COMPARE(m_form->Label1->text(), QStringLiteral("!SetR1_1\r"));
         } else {
             QVERIFY(waitForBox());
-            QCOMPARE(m_boxes, QList<Box>{Box(outcome, QStringLiteral("tst_window"))});
+            QCOMPARE(m_boxes, QList<Box> {Box(outcome, QStringLiteral("tst_window"))});
             QVERIFY(!board.receive(200));
         }
         QTest::qWait(50);
@@ -373,9 +394,10 @@ private slots:
         qputenv("VARNEX_FAIL_SENDTO", "105");
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
         qunsetenv("VARNEX_FAIL_SENDTO");
-        QCOMPARE(m_boxes, QList<Box>{Box(QStringLiteral("Cannot send to 192.0.2.2 port 7777: No buffer "
-                                                        "space available."),
-                                         QStringLiteral("tst_window"))});
+        QCOMPARE(m_boxes,
+            QList<Box> {Box(QStringLiteral("Cannot send to 192.0.2.2 port 7777: No buffer "
+                                           "space available."),
+                QStringLiteral("tst_window"))});
         QVERIFY(!board.receive(200));
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
         QVERIFY(board.receive());
@@ -385,8 +407,8 @@ private slots:
     // A receive that fails leaves the label as it was, shows nothing, and later datagrams show.
     void receiveFails()
     {
-        const auto failReceives =
-                reinterpret_cast<int (*)(int)>(dlsym(RTLD_DEFAULT, "varnex_shim_fail_receives"));
+        const auto failReceives
+            = reinterpret_cast<int (*)(int)>(dlsym(RTLD_DEFAULT, "varnex_shim_fail_receives"));
         QVERIFY2(failReceives, "the fault shim is not loaded");
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
         m_form->Edit1->setText("192.0.2.2");
@@ -428,7 +450,8 @@ private slots:
         QCOMPARE(m_form->Label1->findChild<QTextDocument *>(), nullptr);
         QCOMPARE(m_form->Label1->textInteractionFlags(), Qt::NoTextInteraction);
         QVERIFY(!m_form->Label1->openExternalLinks());
-        QCOMPARE(m_form->Label1->width(), QFontMetrics(m_form->Label1->font()).size(Qt::TextExpandTabs, text).width());
+        QCOMPARE(m_form->Label1->width(),
+            QFontMetrics(m_form->Label1->font()).size(Qt::TextExpandTabs, text).width());
 
         // An "&R" in a reply is no shortcut: Alt+R moves nothing and sends nothing.
         QWidget *focused = QApplication::focusWidget();
@@ -472,13 +495,20 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("text");
-        QTest::newRow("letter") << "Null Remote Address" << "Null Remote Address.";
-        QTest::newRow("digit") << "Unknown Error No. 97" << "Unknown Error No. 97.";
-        QTest::newRow("bang") << "ok!" << "ok!";
-        QTest::newRow("full stop") << "done." << "done.";
-        QTest::newRow("paren") << "(x)" << "(x)";
-        QTest::newRow("blank") << "x " << "x ";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Null Remote Address"
+                                << "Null Remote Address.";
+        QTest::newRow("digit") << "Unknown Error No. 97"
+                               << "Unknown Error No. 97.";
+        QTest::newRow("bang") << "ok!"
+                              << "ok!";
+        QTest::newRow("full stop") << "done."
+                                   << "done.";
+        QTest::newRow("paren") << "(x)"
+                               << "(x)";
+        QTest::newRow("blank") << "x "
+                               << "x ";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void errorText()
     {
@@ -491,10 +521,14 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("title");
-        QTest::newRow("PANEL.EXE") << "/opt/board tools/PANEL.EXE" << "Panel";
-        QTest::newRow("varnex") << "/usr/bin/varnex" << "varnex";
-        QTest::newRow("two dots") << "/x/Relay.Panel.bin" << "Relay";
-        QTest::newRow("upper, no dot") << "VARNEX" << "Varnex";
+        QTest::newRow("PANEL.EXE") << "/opt/board tools/PANEL.EXE"
+                                   << "Panel";
+        QTest::newRow("varnex") << "/usr/bin/varnex"
+                                << "varnex";
+        QTest::newRow("two dots") << "/x/Relay.Panel.bin"
+                                  << "Relay";
+        QTest::newRow("upper, no dot") << "VARNEX"
+                                       << "Varnex";
     }
     void applicationTitle()
     {

@@ -44,5 +44,5 @@ void ReplyLabel::paintEvent(QPaintEvent *)
     // No Qt::TextShowMnemonic: "&" is part of the reply, not an accelerator mark.
     QPainter painter(this);
     style()->drawItemText(&painter, contentsRect(), DrawFlags, palette(), isEnabled(),
-                          DrawnText(text()), foregroundRole());
+        DrawnText(text()), foregroundRole());
 }

@@ -5,8 +5,7 @@
 // The red label that shows the board's latest reply exactly as it came: plain text, "&" drawn
 // as itself, tabs expanded, and CR, LF or CR LF each breaking the line while text() keeps them.
 // adjustSize() fits it to its text; the group around it clips what runs past its edges.
-class ReplyLabel : public QLabel
-{
+class ReplyLabel : public QLabel {
     Q_OBJECT
 
 public:

@@ -18,21 +18,20 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 
     // Fixed frame: system menu, minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     move(Unit1Design::Position);
 
     NMUDP1 = new TNMUDP(Unit1Design::NMUDP1::LocalPort, this);
     NMUDP1->setRemoteHost(Unit1Design::NMUDP1::RemoteHost);
     NMUDP1->setRemotePort(Unit1Design::NMUDP1::RemotePort);
     connect(NMUDP1, &TNMUDP::OnDataReceived, this,
-            [this](QObject *sender, int numberBytes, const QString &fromIP, int port) {
-                Dispatch([&] { NMUDP1DataReceived(sender, numberBytes, fromIP, port); });
-            });
+        [this](QObject *sender, int numberBytes, const QString &fromIP, int port) {
+            Dispatch([&] { NMUDP1DataReceived(sender, numberBytes, fromIP, port); });
+        });
 
     const auto wire = [this](QPushButton *button, void (TForm1::*handler)(QObject *)) {
         connect(button, &QPushButton::clicked, this,
-                [this, button, handler] { Dispatch([&] { (this->*handler)(button); }); });
+            [this, button, handler] { Dispatch([&] { (this->*handler)(button); }); });
     };
     wire(Button1, &TForm1::Button1Click);
     wire(Button2, &TForm1::Button2Click);

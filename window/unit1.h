@@ -8,8 +8,7 @@ class TNMUDP;
 
 // The control window: the board's address, five command buttons and the red reply label.
 // Its controls come from unit1.ui; its code is the handlers below.
-class TForm1 : public QWidget, public Ui::TForm1
-{
+class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
 public:

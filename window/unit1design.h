@@ -8,7 +8,7 @@
 namespace Unit1Design {
 
 // Where the window opens on the screen.
-inline constexpr QPoint Position{192, 107};
+inline constexpr QPoint Position {192, 107};
 
 // The layout is in pixels at 96 dpi; fonts are pinned to the same pixels.
 inline constexpr qreal PixelsPerInch = 96;
@@ -16,9 +16,8 @@ inline constexpr qreal PixelsPerInch = 96;
 // The font face the design asks for, and close faces to use where it is not installed.
 inline const QString DesignFace = QStringLiteral("MS Sans Serif");
 inline const QStringList CloseFaces = {QStringLiteral("Microsoft Sans Serif"),
-                                       QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                       QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                                       QStringLiteral("DejaVu Sans")};
+    QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+    QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")};
 
 // The UDP endpoint NMUDP1.
 namespace NMUDP1 {

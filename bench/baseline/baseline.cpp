@@ -19,12 +19,11 @@ int main(int argc, char *argv[])
     auto *group2 = new QGroupBox(QStringLiteral("COMMAND"), &window);
     group2->setGeometry(20, 80, 365, 93);
     (new QLabel(group2))->setGeometry(13, 56, 3, 16);
-    const struct
-    {
+    const struct {
         const char *caption;
         int x, y;
     } buttons[] = {{"GET TEMP", 16, 124}, {"RELE1ON", 12, 24}, {"RELE1OFF", 92, 24},
-                   {"RELE2OFF", 284, 24}, {"RELE2ON", 208, 24}};
+        {"RELE2OFF", 284, 24}, {"RELE2ON", 208, 24}};
     for (const auto &b : buttons)
         (new QPushButton(QString::fromLatin1(b.caption), group2))->setGeometry(b.x, b.y, 69, 25);
     window.show();

@@ -12,9 +12,9 @@
 
 namespace {
 // Where the visible buttons and the reply label sit in the window.
-constexpr QPoint Rele1On{20 + 12 + 34, 80 + 24 + 12};
-constexpr QPoint AddressField{20 + 28 + 100, 8 + 16 + 10};
-constexpr QRect ReplyArea{20 + 13, 80 + 56, 365 - 13 - 2, 93 - 56 - 2};
+constexpr QPoint Rele1On {20 + 12 + 34, 80 + 24 + 12};
+constexpr QPoint AddressField {20 + 28 + 100, 8 + 16 + 10};
+constexpr QRect ReplyArea {20 + 13, 80 + 56, 365 - 13 - 2, 93 - 56 - 2};
 
 // xdotool matches titles without regard to case: "varnex" alone is the error box.
 const QString MainTitle = QStringLiteral("^VARNEX  V1\\.0    22\\.04\\.2015  ");
@@ -32,8 +32,7 @@ QString xdotool(const QStringList &arguments, int timeoutMs = 10000)
 }
 } // namespace
 
-class TestEndToEnd : public QObject
-{
+class TestEndToEnd : public QObject {
     Q_OBJECT
 
 private:
@@ -63,14 +62,16 @@ private:
     {
         int x = 0, y = 0;
         Window child;
-        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+        XTranslateCoordinates(
+            m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
         return {x, y};
     }
 
     void click(Window window, QPoint at)
     {
         const QPoint p = origin(window) + at;
-        xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+        xdotool(
+            {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
     }
 
     void typeAddress(Window window, const QString &address)
@@ -84,7 +85,7 @@ private:
     int redPixels(Window window, QRect area)
     {
         XImage *image = XGetImage(m_display, window, area.x(), area.y(), uint(area.width()),
-                                  uint(area.height()), AllPlanes, ZPixmap);
+            uint(area.height()), AllPlanes, ZPixmap);
         if (!image)
             return -1;
         int count = 0;
@@ -103,7 +104,7 @@ private:
     // What the window manager's close button does: ask the window to close.
     void closeWindow(Window window)
     {
-        XEvent event{};
+        XEvent event {};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
         event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
@@ -207,12 +208,13 @@ private slots:
         start({"QT_SCALE_FACTOR=" + QString::number(factor)});
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
-        XWindowAttributes attributes{};
+        XWindowAttributes attributes {};
         XGetWindowAttributes(m_display, window, &attributes);
         QCOMPARE(QSize(attributes.width, attributes.height),
-                 QSize(qRound(407 * factor), qRound(189 * factor)));
+            QSize(qRound(407 * factor), qRound(189 * factor)));
         QCOMPARE(origin(window), QPoint(qRound(192 * factor), qRound(107 * factor)));
-        const auto scaled = [factor](QPoint p) { return QPoint(qRound(p.x() * factor), qRound(p.y() * factor)); };
+        const auto scaled
+            = [factor](QPoint p) { return QPoint(qRound(p.x() * factor), qRound(p.y() * factor)); };
         click(window, scaled(AddressField));
         xdotool({"key", "ctrl+a"});
         xdotool({"type", "--delay", "5", "192.0.2.2"});
@@ -242,8 +244,9 @@ private slots:
     void closeWhileLookupWaits()
     {
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        start({"LD_PRELOAD=" + qEnvironmentVariable("FAULTSHIM"), "VARNEX_SLOW_NAME=slow-board.test",
-               "VARNEX_SLOW_MS=2000", "VARNEX_SLOW_ADDR=192.0.2.2"});
+        start(
+            {"LD_PRELOAD=" + qEnvironmentVariable("FAULTSHIM"), "VARNEX_SLOW_NAME=slow-board.test",
+                "VARNEX_SLOW_MS=2000", "VARNEX_SLOW_ADDR=192.0.2.2"});
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
         typeAddress(window, "slow-board.test");

@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define CHECK(condition)                                                                        \
-    do {                                                                                        \
-        if (!(condition)) {                                                                     \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);         \
-            std::abort();                                                                       \
-        }                                                                                       \
+#define CHECK(condition)                                                                           \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);            \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (false)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         CHECK(dotted && *dotted == destination.address && destination.address != 0);
         CHECK(ParseDottedIPv4(FormatIPv4(destination.address)) == destination.address);
         // The C library reads the same address from it.
-        in_addr system{};
+        in_addr system {};
         CHECK(inet_aton(text.toLatin1().constData(), &system) == 1);
         CHECK(ntohl(system.s_addr) == destination.address);
         break;
@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } else {
             if (at + 1 + 16 > rest.size())
                 break;
-            answer << QHostAddress(reinterpret_cast<const std::uint8_t *>(rest.constData() + at + 1));
+            answer << QHostAddress(
+                reinterpret_cast<const std::uint8_t *>(rest.constData() + at + 1));
             at += 17;
         }
     }

@@ -16,12 +16,12 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#define CHECK(condition)                                                                        \
-    do {                                                                                        \
-        if (!(condition)) {                                                                     \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);         \
-            std::abort();                                                                       \
-        }                                                                                       \
+#define CHECK(condition)                                                                           \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);            \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (false)
 
 namespace {
@@ -30,8 +30,7 @@ ReplyLabel *label;
 int sender;
 sockaddr_in endpointAddress;
 
-struct Arrival
-{
+struct Arrival {
     bool seen = false;
     int numberBytes = -1;
     QByteArray read;
@@ -60,15 +59,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     new QApplication(*argc, *argv);
     endpoint = new TNMUDP(0);
     QObject::connect(endpoint, &TNMUDP::OnDataReceived,
-                     [](QObject *, int numberBytes, const QString &fromIP, int) {
-                         arrival.seen = true;
-                         arrival.numberBytes = numberBytes;
-                         arrival.fromIP = fromIP;
-                         arrival.read = QByteArray(numberBytes, Qt::Uninitialized);
-                         int length = numberBytes;
-                         endpoint->ReadDatagram(arrival.read.data(), length);
-                         arrival.read.truncate(length);
-                     });
+        [](QObject *, int numberBytes, const QString &fromIP, int) {
+            arrival.seen = true;
+            arrival.numberBytes = numberBytes;
+            arrival.fromIP = fromIP;
+            arrival.read = QByteArray(numberBytes, Qt::Uninitialized);
+            int length = numberBytes;
+            endpoint->ReadDatagram(arrival.read.data(), length);
+            arrival.read.truncate(length);
+        });
     sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     endpointAddress.sin_family = AF_INET;
     endpointAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -95,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size <= 65000) {
         arrival = Arrival();
         CHECK(::sendto(sender, bytes, size, 0, reinterpret_cast<const sockaddr *>(&endpointAddress),
-                       sizeof endpointAddress) == ssize_t(size));
+                  sizeof endpointAddress)
+            == ssize_t(size));
         const QDeadlineTimer deadline(5000);
         while (!arrival.seen && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -16,8 +16,8 @@ static void runOne(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray input = file.readAll();
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(input.constData()),
-                           std::size_t(input.size()));
+    LLVMFuzzerTestOneInput(
+        reinterpret_cast<const std::uint8_t *>(input.constData()), std::size_t(input.size()));
 }
 
 int main(int argc, char **argv)

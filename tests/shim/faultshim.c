@@ -44,12 +44,12 @@ int varnex_shim_fail_receives(int n)
 }
 
 ssize_t sendto(int fd, const void *buffer, size_t length, int flags, const struct sockaddr *to,
-               socklen_t toLength)
+    socklen_t toLength)
 {
     static ssize_t (*real)(int, const void *, size_t, int, const struct sockaddr *, socklen_t);
     if (!real)
         real = (ssize_t(*)(int, const void *, size_t, int, const struct sockaddr *,
-                           socklen_t))dlsym(RTLD_NEXT, "sendto");
+            socklen_t))dlsym(RTLD_NEXT, "sendto");
     const int fail = failCode("VARNEX_FAIL_SENDTO");
     if (fail) {
         errno = fail;
@@ -58,13 +58,13 @@ ssize_t sendto(int fd, const void *buffer, size_t length, int flags, const struc
     return real(fd, buffer, length, flags, to, toLength);
 }
 
-ssize_t recvfrom(int fd, void *buffer, size_t length, int flags, struct sockaddr *from,
-                 socklen_t *fromLength)
+ssize_t recvfrom(
+    int fd, void *buffer, size_t length, int flags, struct sockaddr *from, socklen_t *fromLength)
 {
     static ssize_t (*real)(int, void *, size_t, int, struct sockaddr *, socklen_t *);
     if (!real)
-        real = (ssize_t(*)(int, void *, size_t, int, struct sockaddr *,
-                           socklen_t *))dlsym(RTLD_NEXT, "recvfrom");
+        real = (ssize_t(*)(int, void *, size_t, int, struct sockaddr *, socklen_t *))dlsym(
+            RTLD_NEXT, "recvfrom");
     const ssize_t received = real(fd, buffer, length, flags, from, fromLength);
     if (received >= 0 && __atomic_load_n(&failReceives, __ATOMIC_SEQ_CST) > 0) {
         __atomic_sub_fetch(&failReceives, 1, __ATOMIC_SEQ_CST);
@@ -74,20 +74,19 @@ ssize_t recvfrom(int fd, void *buffer, size_t length, int flags, struct sockaddr
     return received;
 }
 
-int getaddrinfo(const char *node, const char *service, const struct addrinfo *hints,
-                struct addrinfo **res)
+int getaddrinfo(
+    const char *node, const char *service, const struct addrinfo *hints, struct addrinfo **res)
 {
     static int (*real)(const char *, const char *, const struct addrinfo *, struct addrinfo **);
     if (!real)
         real = (int (*)(const char *, const char *, const struct addrinfo *,
-                        struct addrinfo **))dlsym(RTLD_NEXT, "getaddrinfo");
+            struct addrinfo **))dlsym(RTLD_NEXT, "getaddrinfo");
     const char *slow = getenv("VARNEX_SLOW_NAME");
     if (node && slow && strcmp(node, slow) == 0) {
         const char *ms = getenv("VARNEX_SLOW_MS");
         const long wait = ms ? atol(ms) : 1000;
         struct timespec pause = {wait / 1000, (wait % 1000) * 1000000L};
-        while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-        }
+        while (nanosleep(&pause, &pause) != 0 && errno == EINTR) { }
         const char *address = getenv("VARNEX_SLOW_ADDR");
         node = address ? address : "127.0.0.1";
     }

@@ -15,7 +15,7 @@
 namespace {
 sockaddr_in socketAddress(const char *address, quint16 port)
 {
-    sockaddr_in sa{};
+    sockaddr_in sa {};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);
     inet_pton(AF_INET, address, &sa.sin_addr);
@@ -70,7 +70,7 @@ Peer::~Peer()
 
 quint16 Peer::port() const
 {
-    sockaddr_in local{};
+    sockaddr_in local {};
     socklen_t size = sizeof local;
     ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&local), &size);
     return ntohs(local.sin_port);
@@ -81,18 +81,18 @@ std::optional<Peer::Datagram> Peer::receive(int timeoutMs)
     QDeadlineTimer deadline(timeoutMs);
     while (true) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        pollfd ready{m_socket, POLLIN, 0};
+        pollfd ready {m_socket, POLLIN, 0};
         if (::poll(&ready, 1, 5) == 1) {
             char bytes[65536];
-            sockaddr_in from{};
+            sockaddr_in from {};
             socklen_t fromSize = sizeof from;
-            const ssize_t n = ::recvfrom(m_socket, bytes, sizeof bytes, 0,
-                                         reinterpret_cast<sockaddr *>(&from), &fromSize);
+            const ssize_t n = ::recvfrom(
+                m_socket, bytes, sizeof bytes, 0, reinterpret_cast<sockaddr *>(&from), &fromSize);
             if (n >= 0) {
                 char text[INET_ADDRSTRLEN] = {};
                 inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
-                return Datagram{QByteArray(bytes, int(n)), QString::fromLatin1(text),
-                                ntohs(from.sin_port)};
+                return Datagram {
+                    QByteArray(bytes, int(n)), QString::fromLatin1(text), ntohs(from.sin_port)};
             }
         }
         if (deadline.hasExpired())
@@ -104,5 +104,5 @@ void Peer::sendTo(const char *address, quint16 port, const QByteArray &bytes)
 {
     const sockaddr_in to = socketAddress(address, port);
     ::sendto(m_socket, bytes.constData(), size_t(bytes.size()), 0,
-             reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        reinterpret_cast<const sockaddr *>(&to), sizeof to);
 }

@@ -7,12 +7,10 @@
 
 // The other end of the wire in a test: a UDP socket bound to address:port, made either on the
 // panel's side of the test network or inside the board's namespace (BOARD_NETNS).
-class Peer
-{
+class Peer {
 public:
     enum Side { PanelSide, BoardSide };
-    struct Datagram
-    {
+    struct Datagram {
         QByteArray bytes;
         QString fromIP;
         quint16 fromPort;
