@@ -59,15 +59,6 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-sockaddr_in address(const char *text, quint16 port)
-{
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    inet_pton(AF_INET, text, &a.sin_addr);
-    return a;
-}
-
 bool waitReadable(int socket)
 {
     pollfd ready {socket, POLLIN, 0};
@@ -103,7 +94,7 @@ void PressFloor(benchmark::State &state)
 {
     static Peer board(Peer::BoardSide, "192.0.2.2", 0);
     static Peer panel(Peer::PanelSide, "192.0.2.1", 0);
-    const sockaddr_in to = address("192.0.2.2", board.port());
+    const sockaddr_in to = SocketAddress("192.0.2.2", board.port());
     char buffer[64];
     std::vector<double> us;
     for (auto _ : state) {
@@ -132,7 +123,7 @@ void DatagramToLabel(benchmark::State &state)
     const int size = int(state.range(0));
     const QByteArray replies[2] = {reply(size, 0), reply(size, 1)};
     const QString texts[2] = {QString::fromLatin1(replies[0]), QString::fromLatin1(replies[1])};
-    const sockaddr_in to = address("192.0.2.1", 7777);
+    const sockaddr_in to = SocketAddress("192.0.2.1", 7777);
     std::vector<double> us;
     int which = 0;
     for (auto _ : state) {
@@ -162,7 +153,7 @@ void LabelFloor(benchmark::State &state)
     static Peer panel(Peer::PanelSide, "192.0.2.1", 0);
     const int size = int(state.range(0));
     const QByteArray bytes = reply(size, 0);
-    const sockaddr_in to = address("192.0.2.1", panel.port());
+    const sockaddr_in to = SocketAddress("192.0.2.1", panel.port());
     char buffer[4096];
     std::vector<double> us;
     for (auto _ : state) {
@@ -204,7 +195,7 @@ FloodResult flood(int datagrams)
     {
         std::vector<char> bytes(2048, 'w');
         const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-        const sockaddr_in panel = address("127.0.0.1", 7777);
+        const sockaddr_in panel = SocketAddress("127.0.0.1", 7777);
         for (int i = 0; i < 2000; ++i) {
             ::sendto(s, bytes.data(), size_t(i % 2048), 0,
                 reinterpret_cast<const sockaddr *>(&panel), sizeof panel);
@@ -231,7 +222,7 @@ FloodResult flood(int datagrams)
     std::atomic<bool> sent {false};
     std::thread sender([&] {
         const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-        const sockaddr_in panel = address("127.0.0.1", 7777);
+        const sockaddr_in panel = SocketAddress("127.0.0.1", 7777);
         std::vector<char> bytes(4096);
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = char(1 + i % 250);

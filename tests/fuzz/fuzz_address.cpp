@@ -1,6 +1,7 @@
 // An address text of any content into how the endpoint reaches it, and a lookup's answer into
 // the address used.
 #include "board/destination.h"
+#include "check.h"
 
 #include <QHostAddress>
 #include <QUrl>
@@ -9,14 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#define CHECK(condition)                                                                           \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);            \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

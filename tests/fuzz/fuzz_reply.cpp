@@ -2,6 +2,7 @@
 // the red label that draws it.
 #include "board/replies.h"
 #include "board/tnmudp.h"
+#include "check.h"
 #include "window/replylabel.h"
 
 #include <QApplication>
@@ -15,14 +16,6 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
-
-#define CHECK(condition)                                                                           \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);            \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (false)
 
 namespace {
 TNMUDP *endpoint;

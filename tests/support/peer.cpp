@@ -12,8 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-sockaddr_in socketAddress(const char *address, quint16 port)
+sockaddr_in SocketAddress(const char *address, quint16 port)
 {
     sockaddr_in sa {};
     sa.sin_family = AF_INET;
@@ -22,10 +21,11 @@ sockaddr_in socketAddress(const char *address, quint16 port)
     return sa;
 }
 
+namespace {
 int openBound(const char *address, quint16 port)
 {
     const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in local = socketAddress(address, port);
+    const sockaddr_in local = SocketAddress(address, port);
     if (s >= 0 && ::bind(s, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
         ::close(s);
         return -1;
@@ -102,7 +102,7 @@ std::optional<Peer::Datagram> Peer::receive(int timeoutMs)
 
 void Peer::sendTo(const char *address, quint16 port, const QByteArray &bytes)
 {
-    const sockaddr_in to = socketAddress(address, port);
+    const sockaddr_in to = SocketAddress(address, port);
     ::sendto(m_socket, bytes.constData(), size_t(bytes.size()), 0,
         reinterpret_cast<const sockaddr *>(&to), sizeof to);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <netinet/in.h>
 #include <optional>
 
 // The other end of the wire in a test: a UDP socket bound to address:port, made either on the
@@ -32,6 +33,9 @@ public:
 private:
     int m_socket = -1;
 };
+
+// An IPv4 socket address from dotted text and a port.
+sockaddr_in SocketAddress(const char *address, quint16 port);
 
 // Whether this process runs inside the test network (tests/netns/run.sh).
 bool InTestNetwork();
