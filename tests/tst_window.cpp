@@ -6,6 +6,7 @@
 #include "peer.h"
 #include "window/replylabel.h"
 #include "window/unit1.h"
+#include "window/unit1design.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -147,8 +148,8 @@ private slots:
         QCOMPARE(widget->font().pixelSize(), pixels);
         const QFontInfo used(widget->font());
         QCOMPARE(used.pixelSize(), pixels);
-        QVERIFY2(!used.family().contains("Serif") || used.family().contains("Sans"),
-            qPrintable(used.family()));
+        const QStringList faces = QStringList {Unit1Design::DesignFace} + Unit1Design::CloseFaces;
+        QVERIFY2(faces.contains(used.family()), qPrintable(used.family()));
     }
 
     void replyLabelLooks()
