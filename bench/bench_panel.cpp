@@ -167,17 +167,6 @@ void LabelFloor(benchmark::State &state)
     record(state, "datagram to label floor " + std::to_string(size), std::move(us));
 }
 
-long residentBytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
 struct FloodResult {
     double longestSilenceMs = 0;
     double drainMs = 0;
@@ -205,7 +194,7 @@ FloodResult flood(int datagrams)
         ::close(s);
         QTest::qWait(200);
     }
-    const long before = residentBytes();
+    const long before = ResidentBytes();
     const QByteArray last("LAST DATAGRAM OF THE FLOOD");
 
     QElapsedTimer sinceProbe;
@@ -245,7 +234,7 @@ FloodResult flood(int datagrams)
     result.longestSilenceMs = longest;
     result.lastShown = form->Label1->text() == lastText;
     QTest::qWait(200);
-    result.rssGrowth = residentBytes() - before;
+    result.rssGrowth = ResidentBytes() - before;
     return result;
 }
 } // namespace

@@ -41,27 +41,6 @@ constexpr bool AddressSanitized = false;
 constexpr bool AddressSanitized = false;
 #endif
 
-long residentBytes()
-{
-    long pages = 0, resident = 0;
-    FILE *statm = std::fopen("/proc/self/statm", "r");
-    if (statm) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
-int udpSocket(const char *address)
-{
-    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local {};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, address, &local.sin_addr);
-    ::bind(s, reinterpret_cast<const sockaddr *>(&local), sizeof local);
-    return s;
-}
 } // namespace
 
 class TestFlood : public QObject {
@@ -91,8 +70,10 @@ private slots:
         QByteArray lastFromBoard;
         std::atomic<bool> stalled {false};
         std::thread sender([&] {
-            const int board = udpSocket("127.0.0.1");
-            const int stranger = udpSocket("127.0.0.2");
+            const Peer boardPeer(Peer::PanelSide, "127.0.0.1", 0);
+            const Peer strangerPeer(Peer::PanelSide, "127.0.0.2", 0);
+            const int board = boardPeer.descriptor();
+            const int stranger = strangerPeer.descriptor();
             sockaddr_in panel {};
             panel.sin_family = AF_INET;
             panel.sin_port = htons(7777);
@@ -129,8 +110,6 @@ private slots:
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
             }
-            ::close(board);
-            ::close(stranger);
         });
 
         // Our own loop rather than QTest::qWaitFor, which naps between rounds.
@@ -138,7 +117,7 @@ private slots:
         QTimer watch;
         connect(&watch, &QTimer::timeout, &loop, [&] {
             if (warmResident == -1)
-                warmResident = residentBytes();
+                warmResident = ResidentBytes();
             if (arrived.load() == Datagrams || stalled)
                 loop.quit();
         });
@@ -153,7 +132,7 @@ private slots:
         QVERIFY(failures.isEmpty());
         QCOMPARE(form.Label1->text(),
             ReplyText(lastFromBoard.constData(), qMin(int(lastFromBoard.size()), 2048)));
-        const long growth = residentBytes() - warmResident;
+        const long growth = ResidentBytes() - warmResident;
         if (AddressSanitized) {
             // Its quarantine keeps freed memory on purpose; leaks are LeakSanitizer's to find.
             qInfo("resident memory grew by %ld bytes (not checked under AddressSanitizer)", growth);

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -33,6 +34,17 @@ int openBound(const char *address, quint16 port)
     return s;
 }
 } // namespace
+
+long ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
 
 bool InTestNetwork()
 {

@@ -37,5 +37,8 @@ private:
 // An IPv4 socket address from dotted text and a port.
 sockaddr_in SocketAddress(const char *address, quint16 port);
 
+// This process's resident memory in bytes (0 if it cannot be read).
+long ResidentBytes();
+
 // Whether this process runs inside the test network (tests/netns/run.sh).
 bool InTestNetwork();
