@@ -58,6 +58,7 @@ private:
         return id.isEmpty() ? 0 : Window(id.section('\n', 0, 0).toULong());
     }
 
+    // Where the window's own area begins on the screen.
     QPoint origin(Window window)
     {
         int x = 0, y = 0;
@@ -65,6 +66,21 @@ private:
         XTranslateCoordinates(
             m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
         return {x, y};
+    }
+
+    // Where the window sits on the screen: the top-left corner of its frame when a window
+    // manager framed it, else of the window itself.
+    QPoint placement(Window window)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        while (XQueryTree(m_display, window, &root, &parent, &children, &count)) {
+            XFree(children);
+            if (parent == root)
+                break;
+            window = parent;
+        }
+        return origin(window);
     }
 
     void click(Window window, QPoint at)
@@ -115,6 +131,21 @@ private:
         XFlush(m_display);
     }
 
+    // An error box is up: the program's title alone. OK (Return) takes it away.
+    Window waitForErrorBox() { return waitForWindow(QStringLiteral("^varnex$")); }
+    void dismiss(Window box)
+    {
+        xdotool({"windowfocus", "--sync", QString::number(box)});
+        xdotool({"key", "Return"});
+        QTRY_VERIFY_WITH_TIMEOUT(!isViewable(box), 10000);
+    }
+    bool isViewable(Window window)
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes(m_display, window, &attributes)
+            && attributes.map_state == IsViewable;
+    }
+
     int exitCode()
     {
         if (!m_panel->waitForFinished(15000))
@@ -129,6 +160,8 @@ private slots:
         QVERIFY2(!qEnvironmentVariable("VARNEX_BIN").isEmpty(), "VARNEX_BIN names the program");
         m_display = XOpenDisplay(nullptr);
         QVERIFY2(m_display, "no X server (run through tests/e2e/run-e2e.sh)");
+        // The program's windows may vanish while we look at them; a failed look is no error.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     }
     void cleanupTestCase()
     {
@@ -153,7 +186,7 @@ private slots:
         start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
-        QCOMPARE(origin(window), QPoint(192, 107));
+        QCOMPARE(placement(window), QPoint(192, 107));
         typeAddress(window, "192.0.2.2");
         click(window, Rele1On);
         const auto got = board.receive();
@@ -212,7 +245,7 @@ private slots:
         XGetWindowAttributes(m_display, window, &attributes);
         QCOMPARE(QSize(attributes.width, attributes.height),
             QSize(qRound(407 * factor), qRound(189 * factor)));
-        QCOMPARE(origin(window), QPoint(qRound(192 * factor), qRound(107 * factor)));
+        QCOMPARE(placement(window), QPoint(qRound(192 * factor), qRound(107 * factor)));
         const auto scaled
             = [factor](QPoint p) { return QPoint(qRound(p.x() * factor), qRound(p.y() * factor)); };
         click(window, scaled(AddressField));
@@ -227,16 +260,72 @@ private slots:
     }
 
     // No socket: one error box titled "varnex", no control window, exit code 0 after OK.
-    void socketCannotBeMade()
+    void startWithoutSocket()
     {
         start({"LD_PRELOAD=" + qEnvironmentVariable("FAULTSHIM"), "VARNEX_FAIL_UDP_SOCKET=97"});
-        const Window box = waitForWindow("^varnex$");
+        const Window box = waitForErrorBox();
         QVERIFY(box);
         QCOMPARE(xdotool({"search", "--onlyvisible", "--name", MainTitle}, 3000), QString());
         QCOMPARE(xdotool({"search", "--onlyvisible", "--name", "^varnex$"}).split('\n').size(), 1);
         QVERIFY(m_panel->state() == QProcess::Running);
-        xdotool({"windowfocus", "--sync", QString::number(box)});
-        xdotool({"key", "Return"});
+        dismiss(box);
+        QCOMPARE(exitCode(), 0);
+    }
+    void socketCannotBeMade() { startWithoutSocket(); }
+
+    void portHeld_data()
+    {
+        QTest::addColumn<bool>("afterFailedStart");
+        QTest::newRow("first start") << false;
+        QTest::newRow("after a start without socket") << true;
+    }
+    // Another program holds port 7777: the window comes up and then the box saying so, whatever
+    // ran before; after OK, commands still go out.
+    void portHeld()
+    {
+        QFETCH(bool, afterFailedStart);
+        if (afterFailedStart) {
+            startWithoutSocket();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        Peer holder(Peer::PanelSide, "0.0.0.0", 7777);
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        QVERIFY(holder.isOpen() && board.isOpen());
+        start();
+        const Window window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        const Window box = waitForErrorBox();
+        QVERIFY(box);
+        dismiss(box);
+        typeAddress(window, "192.0.2.2");
+        click(window, Rele1On);
+        const auto got = board.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
+        closeWindow(window);
+        QCOMPARE(exitCode(), 0);
+    }
+
+    // A press that fails shows its box; after OK the window takes the next press.
+    void failedPress()
+    {
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        start();
+        const Window window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        typeAddress(window, "0.0.0.0");
+        click(window, Rele1On);
+        const Window box = waitForErrorBox();
+        QVERIFY(box);
+        dismiss(box);
+        QVERIFY(!board.receive(300));
+        typeAddress(window, "192.0.2.2");
+        click(window, Rele1On);
+        const auto got = board.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
+        closeWindow(window);
         QCOMPARE(exitCode(), 0);
     }
 
