@@ -5,7 +5,8 @@
 #      (build-asan/), where any report fails the run;
 #   3. each fuzz target for a short while (scripts/fuzz.sh);
 #   4. the benchmarks once, briefly, to show they build and run (no figure can fail it);
-#   5. the Debian package: built, checked, and as root installed and removed again;
+#   5. the Debian package: built, checked (lintian, AppStream, icons), and as root installed and
+#      removed again;
 #   6. code hygiene: the tree is clang-formatted and clang-tidy finds nothing.
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage.
 set -euo pipefail

@@ -2,12 +2,7 @@
 
 #include "board/ipv4address.h"
 
-#include <QList>
 #include <QString>
-
-#include <optional>
-
-class QHostAddress;
 
 // How the endpoint reaches the RemoteHost text it is given.
 struct Destination {
@@ -21,6 +16,3 @@ struct Destination {
 };
 
 Destination DestinationOf(const QString &remoteHost);
-
-// The address a name lookup's answer leads to: its first IPv4 address, if any.
-std::optional<IPv4> FirstIPv4(const QList<QHostAddress> &answer);

@@ -2,9 +2,9 @@
 
 #include "board/destination.h"
 #include "board/dispatch.h"
+#include "board/hostlookup.h"
 #include "board/udpsockerror.h"
 
-#include <QHostInfo>
 #include <QSocketNotifier>
 
 #include <arpa/inet.h>
@@ -32,8 +32,11 @@ sockaddr_in socketAddress(IPv4 address, quint16 port)
 const QString NullRemoteAddress = QStringLiteral("Null Remote Address");
 } // namespace
 
-TNMUDP::TNMUDP(quint16 localPort, QObject *parent) : QObject(parent), m_localPort(localPort)
+TNMUDP::TNMUDP(quint16 localPort, QObject *parent)
+    : QObject(parent), m_localPort(localPort), m_hostLookup(new HostLookup(this))
 {
+    connect(m_hostLookup, &HostLookup::answered, this, &TNMUDP::lookedUp);
+
     m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_socket < 0)
         throw UDPSockError(QStringLiteral("Unknown Error No. %1").arg(errno));
@@ -69,8 +72,12 @@ void TNMUDP::CheckBound() const
 {
     if (m_bindErrno == 0)
         return;
-    throw UDPSockError(QStringLiteral("Cannot listen on local port %1: %2. Commands can still be "
-                                      "sent, but the board's replies will not arrive")
+    // Unbound, the socket takes a port of the system's choosing at its first send: replies to
+    // that port still come in, replies to our own port cannot.
+    throw UDPSockError(QStringLiteral("Cannot listen on local port %1: %2. Commands still go out, "
+                                      "from a port the system picks; replies the board sends to "
+                                      "port %1 cannot arrive until the panel is restarted, while "
+                                      "replies to the port a command came from still show")
                            .arg(m_localPort)
                            .arg(systemReason(m_bindErrno)));
 }
@@ -86,24 +93,18 @@ void TNMUDP::SendDatagram(const char *bytes, int length)
     case Destination::Dotted:
         sendTo(destination.address, port, message);
         return;
-    case Destination::HostName: {
+    case Destination::HostName:
         // Each press waits for its own answer; the window stays live meanwhile, and a press
-        // made while another is still waiting goes out on its own. A receiver slot rather than
-        // a functor: an answer that comes after the endpoint is gone is then dropped by Qt
-        // without leaving anything behind.
-        const int lookup = QHostInfo::lookupHost(m_remoteHost, this, SLOT(lookedUp(QHostInfo)));
-        m_lookups.insert(lookup, {port, message});
+        // made while another is still waiting goes out on its own.
+        m_lookups.insert(m_hostLookup->start(m_remoteHost), {port, message});
         return;
-    }
     }
 }
 
-void TNMUDP::lookedUp(const QHostInfo &answer)
+void TNMUDP::lookedUp(int lookup, std::optional<IPv4> address)
 {
-    const PendingSend pending = m_lookups.take(answer.lookupId());
+    const PendingSend pending = m_lookups.take(lookup);
     Dispatch([&] {
-        const std::optional<IPv4> address
-            = answer.error() == QHostInfo::NoError ? FirstIPv4(answer.addresses()) : std::nullopt;
         if (!address)
             throw UDPSockError(QStringLiteral("Host Lookup Canceled"));
         sendTo(*address, pending.port, pending.message);

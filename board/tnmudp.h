@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class QHostInfo;
+class HostLookup;
 class QSocketNotifier;
 
 // The program's UDP endpoint: one IPv4 datagram socket bound to 0.0.0.0:LocalPort, used for
@@ -40,9 +40,9 @@ public:
     std::optional<IPv4> LastRemoteAddress() const { return m_lastRemote; }
 
     // Sends the bytes as one datagram to RemoteHost:RemotePort. A dotted address goes out at
-    // once; a host name is looked up in the background and the datagram leaves when the answer
-    // comes, its failures then shown through the dispatch. Throws UDPSockError for 0.0.0.0 or
-    // an empty host, and when the system refuses the send.
+    // once; a host name is looked up afresh in the background and the datagram leaves when the
+    // answer comes, its failures then shown through the dispatch. Throws UDPSockError for 0.0.0.0
+    // or an empty host, and when the system refuses the send.
     void SendDatagram(const char *bytes, int length);
 
     // Copies the datagram just announced into buffer (at most length bytes) and sets length to
@@ -54,7 +54,7 @@ signals:
     void OnDataReceived(QObject *Sender, int NumberBytes, const QString &FromIP, int Port);
 
 private slots:
-    void lookedUp(const QHostInfo &answer);
+    void lookedUp(int lookup, std::optional<IPv4> address);
 
 private:
     struct PendingSend {
@@ -71,6 +71,7 @@ private:
     QString m_remoteHost;
     int m_remotePort = 0;
     std::optional<IPv4> m_lastRemote;
+    HostLookup *m_hostLookup;
     QHash<int, PendingSend> m_lookups; // by lookup id
     QSocketNotifier *m_readable = nullptr;
     char m_store[StoreSize];

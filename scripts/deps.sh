@@ -19,6 +19,10 @@ if [ "${1:-run}" = test ]; then
     # The Debian package: its dependencies from the binary (dpkg-shlibdeps, file) and a check of
     # its menu entry.
     packages+=(dpkg-dev file desktop-file-utils)
+    # The package as a distribution checks it: lintian, and appstreamcli for its metadata.
+    packages+=(lintian appstream)
+    # rsvg-convert, to check that the menu icons are the scalable drawing (scripts/icons.sh).
+    packages+=(librsvg2-bin)
     # Code hygiene.
     packages+=(clang-format-14 clang-tidy-14)
 fi

@@ -208,7 +208,19 @@ private slots:
         QTest::newRow("NUL first") << QByteArray("\0cd", 3) << QString();
         QTest::newRow("CR LF kept") << QByteArray("OK\r\n") << QStringLiteral("OK\r\n");
         QTest::newRow("byte per char")
-            << QByteArray("\xe9\x80\xff") << QStringLiteral("\u00e9\u0080\u00ff");
+            << QByteArray("\xa0\xe9\xff") << QStringLiteral("\u00a0\u00e9\u00ff");
+        // The Western Windows code page; its five undefined bytes show as a visible mark.
+        QTest::newRow("0x80-0x9F") << QByteArray::fromHex("808182838485868788898a8b8c8d8e8f"
+                                                          "909192939495969798999a9b9c9d9e9f")
+                                   << QStringLiteral("\u20ac\ufffd\u201a\u0192\u201e\u2026"
+                                                     "\u2020\u2021\u02c6\u2030\u0160\u2039"
+                                                     "\u0152\ufffd\u017d\ufffd\ufffd\u2018"
+                                                     "\u2019\u201c\u201d\u2022\u2013\u2014"
+                                                     "\u02dc\u2122\u0161\u203a\u0153\ufffd"
+                                                     "\u017e\u0178");
+        QTest::newRow("0x9C does not end the text") << QByteArray("a\x9c"
+                                                                  "b")
+                                                    << QStringLiteral("a\u0153b");
         QTest::newRow("2048 bytes") << QByteArray(2048, 'x') << QString(2048, 'x');
     }
     void replyText()
@@ -288,8 +300,10 @@ private slots:
         } catch (const UDPSockError &e) {
             QCOMPARE(e.Message(),
                 QStringLiteral("Cannot listen on local port %1: Address already in use. "
-                               "Commands can still be sent, but the board's replies will "
-                               "not arrive")
+                               "Commands still go out, from a port the system picks; replies "
+                               "the board sends to port %1 cannot arrive until the panel is "
+                               "restarted, while replies to the port a command came from "
+                               "still show")
                     .arg(holder.port()));
         }
         SendCommand(Command::GetAll, QStringLiteral("127.0.0.1"), endpoint);

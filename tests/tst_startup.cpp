@@ -79,28 +79,42 @@ private slots:
             windows.begin(), windows.end(), [](QWidget *w) { return w->inherits("TForm1"); }));
     }
 
-    // Port 7777 held elsewhere: the window comes up, the box names the port and the reason,
-    // and commands still go out.
+    // Port 7777 held elsewhere: the window comes up and the box says what that means. Commands
+    // still go out, from another port; a reply to that port shows, one to 7777 cannot.
     void portTaken()
     {
         Peer holder(Peer::PanelSide, "0.0.0.0", 7777);
         QVERIFY(holder.isOpen());
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
         std::optional<Peer::Datagram> sent;
+        QString shown;
         const int code = run([&] {
             QVERIFY(QTest::qWaitFor([&] { return !m_boxes.isEmpty(); }, 5000));
             Form1->Edit1->setText("192.0.2.2");
             QTest::mouseClick(Form1->Button2, Qt::LeftButton);
             sent = board.receive();
+            if (!sent)
+                return;
+            board.sendTo("192.0.2.1", 7777, "to port 7777");
+            board.sendTo("192.0.2.1", sent->fromPort, "to the sender's port");
+            if (QTest::qWaitFor([&] { return !Form1->Label1->text().isEmpty(); }, 5000))
+                shown = Form1->Label1->text();
         });
         QCOMPARE(code, 0);
         QCOMPARE(m_boxes.size(), 1);
         QCOMPARE(m_boxes[0].text,
             QStringLiteral("Cannot listen on local port 7777: Address already in use. Commands "
-                           "can still be sent, but the board's replies will not arrive."));
+                           "still go out, from a port the system picks; replies the board sends "
+                           "to port 7777 cannot arrive until the panel is restarted, while "
+                           "replies to the port a command came from still show."));
         QVERIFY(m_boxes[0].windowShown);
         QVERIFY(sent);
         QCOMPARE(sent->bytes, QByteArray("!SetR1_1\r"));
+        QVERIFY(sent->fromPort != 7777);
+        QCOMPARE(shown, QStringLiteral("to the sender's port"));
+        const auto atHolder = holder.receive(1000);
+        QVERIFY(atHolder);
+        QCOMPARE(atHolder->bytes, QByteArray("to port 7777"));
     }
 };
 

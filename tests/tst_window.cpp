@@ -2,6 +2,7 @@
 #include "app/errordisplay.h"
 #include "board/dispatch.h"
 #include "board/exception.h"
+#include "board/replies.h"
 #include "board/tnmudp.h"
 #include "peer.h"
 #include "window/replylabel.h"
@@ -9,7 +10,9 @@
 #include "window/unit1design.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSignalSpy>
@@ -21,6 +24,28 @@
 #include <memory>
 
 using Box = QPair<QString, QString>; // text, caption
+
+// One line of the test network's hosts file, there for as long as the object lives.
+class HostsLine {
+public:
+    explicit HostsLine(const QByteArray &line) : m_original(read()) { replace(line); }
+    ~HostsLine() { write(m_original); }
+    void replace(const QByteArray &line) { write(m_original + line + '\n'); }
+
+private:
+    static QByteArray read()
+    {
+        QFile hosts(QStringLiteral("/etc/hosts"));
+        return hosts.open(QIODevice::ReadOnly) ? hosts.readAll() : QByteArray();
+    }
+    static void write(const QByteArray &contents)
+    {
+        QFile hosts(QStringLiteral("/etc/hosts")); // the same file, rewritten in place
+        if (!hosts.open(QIODevice::WriteOnly | QIODevice::Truncate) || hosts.write(contents) < 0)
+            qFatal("cannot rewrite the test network's hosts file");
+    }
+    QByteArray m_original;
+};
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -45,6 +70,18 @@ private:
         image.fill(Qt::white);
         label.render(&image);
         return image;
+    }
+
+    // Whether anything but the background is drawn.
+    static bool inked(const QImage &image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return true;
+            }
+        }
+        return false;
     }
 
 private slots:
@@ -164,6 +201,7 @@ private slots:
         QCOMPARE(m_form->Edit1->text(), QStringLiteral("192.168.4.1"));
         QCOMPARE(m_form->Label1->text(), QString());
         QCOMPARE(QApplication::focusWidget(), m_form->Edit1);
+        QCOMPARE(m_form->Edit1->selectedText(), QStringLiteral("192.168.4.1"));
     }
 
     // GET TEMP sits below the group's lower edge: on no pixel of the window.
@@ -189,19 +227,101 @@ private slots:
             order, (QStringList {"Button1", "Button2", "Button3", "Button4", "Button5", "Edit1"}));
     }
 
-    // Tab from the field reaches the hidden GET TEMP first; Space on it sends "!GetAll".
-    void getTempByKeyboard()
+    void keyboard_data()
     {
+        QTest::addColumn<int>("tabs"); // from the address field
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QByteArray>("wire");
+        const struct {
+            const char *caption;
+            QByteArray wire;
+        } buttons[] = {{"GET TEMP", "!GetAll\r"}, {"RELE1ON", "!SetR1_1\r"},
+            {"RELE1OFF", "!SetR0_1\r"}, {"RELE2OFF", "!SetR0_2\r"}, {"RELE2ON", "!SetR1_2\r"}};
+        const struct {
+            const char *name;
+            int key;
+            int modifiers;
+        } keys[]
+            = {{"Space", Qt::Key_Space, Qt::NoModifier}, {"Return", Qt::Key_Return, Qt::NoModifier},
+                {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+        for (int tabs = 1; tabs <= 5; ++tabs) {
+            for (const auto &key : keys) {
+                QTest::addRow("%s, %s", buttons[tabs - 1].caption, key.name)
+                    << tabs << key.key << key.modifiers << buttons[tabs - 1].wire;
+            }
+        }
+    }
+    // Keyboard only, from the start: the address typed at once replaces the selected default,
+    // Tab walks to the button (the hidden GET TEMP first), and Space, Return or Enter presses it.
+    void keyboard()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QByteArray, wire);
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
         QVERIFY(board.isOpen());
-        m_form->Edit1->setText("192.0.2.2");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), m_form->Button1);
-        QTest::keyClick(m_form->Button1, Qt::Key_Space);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("192.0.2.2"));
+        QCOMPARE(m_form->Edit1->text(), QStringLiteral("192.0.2.2"));
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *button = QApplication::focusWidget();
+        QVERIFY(button->inherits("QPushButton"));
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         const auto got = board.receive();
         QVERIFY(got);
-        QCOMPARE(got->bytes, QByteArray("!GetAll\r"));
+        QCOMPARE(got->bytes, wire);
         QVERIFY(!board.receive(200));
+    }
+
+    // A held Return presses once, as a held Space does; the repeats send nothing.
+    void heldReturnPressesOnce()
+    {
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        m_form->Edit1->setText("192.0.2.2");
+        m_form->Button2->setFocus(Qt::TabFocusReason);
+        QTest::keyPress(m_form->Button2, Qt::Key_Return);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+            QApplication::sendEvent(m_form->Button2, &repeat);
+        }
+        QTest::keyRelease(m_form->Button2, Qt::Key_Return);
+        QVERIFY(board.receive());
+        QVERIFY(!board.receive(300));
+    }
+
+    void addressSelection_data()
+    {
+        QTest::addColumn<QString>("focusBy");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("Tab from the last button") << "tab"
+                                                  << "192.168.4.1";
+        QTest::newRow("Shift+Tab from GET TEMP") << "backtab"
+                                                 << "192.168.4.1";
+        QTest::newRow("mouse click") << "click"
+                                     << "";
+    }
+    // Tab into the address field selects it, to be typed over; a click places the caret.
+    void addressSelection()
+    {
+        QFETCH(QString, focusBy);
+        QFETCH(QString, selected);
+        QCOMPARE(m_form->Edit1->selectedText(), QStringLiteral("192.168.4.1")); // as it starts
+        if (focusBy == "tab") {
+            m_form->Button5->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(m_form->Button5, Qt::Key_Tab);
+        } else if (focusBy == "backtab") {
+            m_form->Button1->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(m_form->Button1, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            m_form->Button2->setFocus(Qt::TabFocusReason);
+            QTest::mouseClick(m_form->Edit1, Qt::LeftButton, {}, QPoint(3, 10));
+        }
+        QCOMPARE(QApplication::focusWidget(), m_form->Edit1);
+        QCOMPARE(m_form->Edit1->selectedText(), selected);
+        if (focusBy == "click")
+            QCOMPARE(m_form->Edit1->cursorPosition(), 0);
     }
 
     void clicks_data()
@@ -289,10 +409,46 @@ private slots:
         QCOMPARE(rendered("a\r\nb"), rendered("a\nb"));
         QCOMPARE(rendered("a\nb").height(), 2 * metrics.height());
         QVERIFY(rendered("a\tb").width() > metrics.horizontalAdvance("a    b"));
-        // Byte 0x9C ends a text for Qt's drawing; the reply must still be drawn whole.
-        QVERIFY(
-            rendered(QStringLiteral("ab\u009ccd\nxy")).width() > metrics.horizontalAdvance("abcd"));
-        QVERIFY(rendered(QStringLiteral("ab\u009ccd\nxy")).height() >= 2 * metrics.height());
+        // Byte 0x9C is a letter in the board's code page, not the end of what is drawn; an
+        // undefined byte is drawn as a mark, not as nothing.
+        const QString withOe = ReplyText("ab\x9c"
+                                         "cd\nxy",
+            8);
+        QVERIFY(rendered(withOe).width() > metrics.horizontalAdvance("abcd"));
+        QVERIFY(rendered(withOe).height() >= 2 * metrics.height());
+        QVERIFY(inked(rendered(ReplyText("\x81", 1))));
+        QVERIFY(!inked(rendered(QStringLiteral(" "))));
+    }
+
+    // A reply too long and too tall for the group runs past the label's room and is cut off
+    // by the group at its right and bottom edges: no red outside it, red up to its edges.
+    void replyClippedByGroup()
+    {
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        m_form->Edit1->setText("192.0.2.2");
+        const QByteArray line(120, 'W');
+        board.sendTo("192.0.2.1", 7777, line + "\r\n" + line + "\r\n" + line + "\r\n" + line);
+        QTRY_VERIFY(m_form->Label1->text().startsWith(QLatin1String(line)));
+        const QRect group = m_form->GroupBox2->geometry();
+        const QRect label(m_form->Label1->mapTo(m_form.get(), QPoint()), m_form->Label1->size());
+        QVERIFY(label.right() > group.right() && label.bottom() > group.bottom());
+
+        const QImage window = m_form->grab().toImage();
+        const auto red = [&window](const QRect &area) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor c = window.pixelColor(x, y);
+                    count += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+                }
+            }
+            return count;
+        };
+        const QRect all = window.rect();
+        QCOMPARE(red(QRect(QPoint(group.right() + 1, 0), all.bottomRight())), 0);
+        QCOMPARE(red(QRect(QPoint(0, group.bottom() + 1), all.bottomRight())), 0);
+        QVERIFY(red(QRect(group.right() - 12, label.top(), 12, group.bottom() - label.top())) > 0);
+        QVERIFY(red(QRect(label.left(), group.bottom() - 6, 40, 6)) > 0);
     }
 
     // What the user may type, each row run through the real form: the datagram reaches the
@@ -387,6 +543,84 @@ private slots:
         QVERIFY(m_boxes.isEmpty());
     }
 
+    // A name is looked up at every press: a board that moved gets the next command at its new
+    // address (the test network's hosts file is changed between two presses a second apart).
+    void lookedUpAtEveryPress()
+    {
+        HostsLine moving("192.0.2.2 moving.test");
+        Peer before(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer after(Peer::BoardSide, "192.0.2.3", 7777);
+        m_form->Edit1->setText("moving.test");
+        QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+        QVERIFY(before.receive());
+        moving.replace("192.0.2.3 moving.test");
+        QTest::qWait(1000);
+        QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+        const auto got = after.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR0_1\r"));
+        QVERIFY(!before.receive(200));
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    // A name with several IPv4 addresses: the command goes to the first, and only there.
+    void severalAddressesFirstOnly()
+    {
+        Peer first(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer second(Peer::BoardSide, "192.0.2.3", 7777);
+        m_form->Edit1->setText("two.test");
+        QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+        QVERIFY(first.receive());
+        QVERIFY(!second.receive(300));
+    }
+
+    // The window stays live while a press waits for its lookup: a reply shows meanwhile, and
+    // the command follows when the answer comes.
+    void replyWhileLookupWaits()
+    {
+        qputenv("VARNEX_SLOW_NAME", "slow-board.test");
+        qputenv("VARNEX_SLOW_MS", "1500");
+        qputenv("VARNEX_SLOW_ADDR", "192.0.2.2");
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        m_form->Edit1->setText("192.0.2.2");
+        QTest::mouseClick(m_form->Button2, Qt::LeftButton); // the board is now the last sent to
+        QVERIFY(board.receive());
+        m_form->Edit1->setText("slow-board.test");
+        QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+        board.sendTo("192.0.2.1", 7777, "meanwhile");
+        QTRY_COMPARE(m_form->Label1->text(), QStringLiteral("meanwhile"));
+        QVERIFY(!board.receive(0)); // the lookup has not answered yet
+        const auto got = board.receive(5000);
+        qunsetenv("VARNEX_SLOW_NAME");
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR0_1\r"));
+    }
+
+    // An open error box does not stop the label: a reply that arrives meanwhile shows at once.
+    void replyWhileErrorBoxOpen()
+    {
+        SetErrorBox({});
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        m_form->Edit1->setText("192.0.2.2");
+        QTest::mouseClick(m_form->Button2, Qt::LeftButton); // the board is now the last sent to
+        QVERIFY(board.receive());
+        m_form->Edit1->setText("0.0.0.0");
+        bool boxOpen = false, shownWhileOpen = false;
+        QTimer::singleShot(50, this, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            boxOpen = box != nullptr;
+            board.sendTo("192.0.2.1", 7777, "while the box is open");
+            shownWhileOpen = QTest::qWaitFor(
+                [&] { return m_form->Label1->text() == "while the box is open"; }, 5000);
+            if (box)
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::mouseClick(m_form->Button2, Qt::LeftButton); // returns once the box is closed
+        SetErrorBox([this](const QString &t, const QString &c) { m_boxes << Box(t, c); });
+        QVERIFY(boxOpen);
+        QVERIFY(shownWhileOpen);
+    }
+
     // The system refuses a send: the box gives its reason, and the next press goes out.
     void sendRefused()
     {
@@ -429,23 +663,28 @@ private slots:
     void untrustedReplies_data()
     {
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("markup") << QByteArray("<b>x</b><img src=/etc/passwd>");
-        QTest::newRow("link") << QByteArray("<a href=\"http://example.com\">click</a>");
-        QTest::newRow("ampersand") << QByteArray("A&B");
-        QTest::newRow("double ampersand") << QByteArray("A&&B");
-        QTest::newRow("accelerator") << QByteArray("&R");
-        QTest::newRow("control bytes") << QByteArray("\x01\x07\x08\x1b[31mred\x7f");
-        QTest::newRow("high bytes") << QByteArray("\x80\x9f\xa0\xff");
-        QTest::newRow("2048 bytes, one line") << QByteArray(2048, 'W');
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char *name, const QByteArray &reply) {
+            QTest::newRow(name) << reply << QString::fromLatin1(reply);
+        };
+        row("markup", "<b>x</b><img src=/etc/passwd>");
+        row("link", "<a href=\"http://example.com\">click</a>");
+        row("ampersand", "A&B");
+        row("double ampersand", "A&&B");
+        row("accelerator", "&R");
+        row("control bytes", "\x01\x07\x08\x1b[31mred\x7f");
+        row("2048 bytes, one line", QByteArray(2048, 'W'));
+        QTest::newRow("high bytes") << QByteArray("\x80\x9c\x9d\x9f\xa0\xff")
+                                    << QStringLiteral("\u20ac\u0153\ufffd\u0178\u00a0\u00ff");
     }
     // Whatever arrives is text: no rich text, no links, no shortcuts, nothing interpreted.
     void untrustedReplies()
     {
         QFETCH(QByteArray, reply);
+        QFETCH(QString, text);
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
         m_form->Edit1->setText("192.0.2.2");
         board.sendTo("192.0.2.1", 7777, reply);
-        const QString text = QString::fromLatin1(reply);
         QTRY_COMPARE(m_form->Label1->text(), text);
         QCOMPARE(m_form->Label1->textFormat(), Qt::PlainText);
         QCOMPARE(m_form->Label1->findChild<QTextDocument *>(), nullptr);

@@ -19,9 +19,6 @@ QString ReplyLabel::DrawnText(const QString &text)
     QString drawn = text;
     drawn.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     drawn.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    // Qt's text drawing takes U+009C as the end of the text (it separates length variants), so
-    // a reply with byte 0x9C would lose everything after it; draw that byte as a mark instead.
-    drawn.replace(QChar(0x9c), QChar::ReplacementCharacter);
     return drawn;
 }
 

@@ -5,6 +5,7 @@
 #include "board/replies.h"
 #include "board/sendcommand.h"
 #include "board/tnmudp.h"
+#include "window/returnkeypresses.h"
 #include "window/unit1design.h"
 
 TForm1 *Form1 = nullptr;
@@ -29,9 +30,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
             Dispatch([&] { NMUDP1DataReceived(sender, numberBytes, fromIP, port); });
         });
 
-    const auto wire = [this](QPushButton *button, void (TForm1::*handler)(QObject *)) {
+    auto *returnKey = new ReturnKeyPresses(this);
+    const auto wire = [this, returnKey](QPushButton *button, void (TForm1::*handler)(QObject *)) {
         connect(button, &QPushButton::clicked, this,
             [this, button, handler] { Dispatch([&] { (this->*handler)(button); }); });
+        returnKey->watch(button);
     };
     wire(Button1, &TForm1::Button1Click);
     wire(Button2, &TForm1::Button2Click);
@@ -39,7 +42,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     wire(Button4, &TForm1::Button4Click);
     wire(Button5, &TForm1::Button5Click);
 
+    // The address starts selected, so a board address typed at once replaces the default.
     Edit1->setFocus();
+    Edit1->selectAll();
 }
 
 void TForm1::pinFontToDesignPixels(QWidget *widget)

@@ -208,15 +208,25 @@ private slots:
         QCOMPARE(exitCode(), 0);
     }
 
-    // Tab from the address field reaches the hidden GET TEMP; Space sends "!GetAll".
+    void getTempByKeyboard_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Space") << "space";
+        QTest::newRow("Return") << "Return";
+        QTest::newRow("keypad Enter") << "KP_Enter";
+    }
+    // Keyboard only: the address typed at once replaces the default, Tab reaches the hidden
+    // GET TEMP, and Space, Return or Enter sends "!GetAll".
     void getTempByKeyboard()
     {
+        QFETCH(QString, key);
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
         start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
-        typeAddress(window, "192.0.2.2");
-        xdotool({"key", "Tab", "space"});
+        xdotool({"windowfocus", "--sync", QString::number(window)});
+        xdotool({"type", "--delay", "5", "192.0.2.2"});
+        xdotool({"key", "Tab", key});
         const auto got = board.receive();
         QVERIFY(got);
         QCOMPARE(got->bytes, QByteArray::fromHex("21 47 65 74 41 6C 6C 0D"));

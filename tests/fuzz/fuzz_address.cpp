@@ -1,15 +1,18 @@
 // An address text of any content into how the endpoint reaches it, and a lookup's answer into
 // the address used.
 #include "board/destination.h"
+#include "board/hostlookup.h"
 #include "check.h"
 
-#include <QHostAddress>
 #include <QUrl>
 
 #include <arpa/inet.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <netdb.h>
+#include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -46,28 +49,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     }
 
-    // A lookup's answer: the first IPv4 address among any mix of IPv4 and IPv6.
-    QList<QHostAddress> answer;
+    // A lookup's answer: the first IPv4 address among any mix of IPv4 and IPv6 entries.
+    std::vector<sockaddr_in> v4s;
+    std::vector<sockaddr_in6> v6s;
+    std::vector<addrinfo> entries;
+    v4s.reserve(8);
+    v6s.reserve(8);
     std::optional<IPv4> firstV4;
-    for (int at = 0; at + 1 < rest.size() && answer.size() < 8;) {
+    for (int at = 0; at + 1 < rest.size() && entries.size() < 8;) {
+        addrinfo entry {};
         if (rest[at] & 1) {
             if (at + 1 + 4 > rest.size())
                 break;
-            IPv4 v4 = 0;
-            for (int i = 1; i <= 4; ++i)
-                v4 = (v4 << 8) | std::uint8_t(rest[at + i]);
-            answer << QHostAddress(v4);
+            sockaddr_in v4 {};
+            v4.sin_family = AF_INET;
+            std::memcpy(&v4.sin_addr, rest.constData() + at + 1, 4);
+            v4s.push_back(v4);
+            entry.ai_family = AF_INET;
+            entry.ai_addr = reinterpret_cast<sockaddr *>(&v4s.back());
             if (!firstV4)
-                firstV4 = v4;
+                firstV4 = ntohl(v4.sin_addr.s_addr);
             at += 5;
         } else {
             if (at + 1 + 16 > rest.size())
                 break;
-            answer << QHostAddress(
-                reinterpret_cast<const std::uint8_t *>(rest.constData() + at + 1));
+            sockaddr_in6 v6 {};
+            v6.sin6_family = AF_INET6;
+            std::memcpy(&v6.sin6_addr, rest.constData() + at + 1, 16);
+            v6s.push_back(v6);
+            entry.ai_family = AF_INET6;
+            entry.ai_addr = reinterpret_cast<sockaddr *>(&v6s.back());
             at += 17;
         }
+        entries.push_back(entry);
     }
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i)
+        entries[i].ai_next = &entries[i + 1];
+    const addrinfo *answer = entries.empty() ? nullptr : entries.data();
     CHECK(FirstIPv4(answer) == firstV4);
     return 0;
 }

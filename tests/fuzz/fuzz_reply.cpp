@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The text: the bytes up to the first NUL, one character each.
     const QString text = ReplyText(bytes, kept);
     CHECK(text.size() <= kept);
-    CHECK(text == QString::fromLatin1(bytes, int(text.size())));
+    for (int i = 0; i < text.size(); ++i)
+        CHECK(text[i] == Windows1252Char(static_cast<unsigned char>(bytes[i])));
     CHECK(!text.contains(QChar(0)));
     CHECK(text.size() == kept || bytes[text.size()] == '\0');
 

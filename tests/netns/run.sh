@@ -23,6 +23,8 @@ cat >"$names/hosts" <<'HOSTS'
 127.0.0.1 localhost
 ::1 localhost ip6-localhost
 192.0.2.2 board.test
+192.0.2.2 two.test
+192.0.2.3 two.test
 0.0.0.0 null.test
 ::1 v6only.test
 HOSTS

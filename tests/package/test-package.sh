@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it as a user would meet it: it installs with apt-get,
-# puts varnex on PATH, its menu entry and icons in place, and removes cleanly.
-# Installs into this system, so it runs as root only, and not where varnex is already installed.
+# Builds the Debian package and checks it as a distribution and a user would meet it: lintian
+# finds no error or warning, its AppStream data is valid, its icons are the drawing at every
+# size; it installs with apt-get, puts varnex on PATH, its manual page, menu entry and icons in
+# place, and removes cleanly.
+# Installs into this system, so that part runs as root only, and not where varnex is already
+# installed.
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+metainfo=example.varnex.panel.metainfo.xml
+icon_sizes=(32 48 64 128)
 
 desktop-file-validate "$source_dir/app/varnex.desktop"
 echo "desktop entry: valid"
+"$source_dir/scripts/icons.sh" --check
 
 rm -f "$build"/varnex_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -15,7 +21,32 @@ deb=$(ls "$build"/varnex_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "package: $(basename "$deb"), depends: $depends"
 case "$depends" in *libqt6widgets6*) ;; *) echo "no Qt Widgets in the dependencies" >&2; exit 1 ;; esac
-dpkg-deb -c "$deb" | grep './usr/bin/varnex$' >/dev/null
+case "$(dpkg-deb -f "$deb" Recommends)" in
+    *qt6-wayland*) ;;
+    *) echo "Qt's Wayland plugin is not recommended" >&2; exit 1 ;;
+esac
+
+# Lintian as the archive would run it; info tags are shown but do not fail the check.
+lintian --display-info --fail-on error,warning "$deb" 2> >(grep -v 'root privileges' >&2)
+echo "lintian: no error, no warning"
+
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+dpkg-deb -x "$deb" "$tree"
+[ -x "$tree/usr/bin/varnex" ]
+# The metadata as `appstreamcli validate` checks it, and the menu entry it launches.
+appstreamcli validate-tree --no-net "$tree"
+for size in "${icon_sizes[@]}"; do
+    icon=$tree/usr/share/icons/hicolor/${size}x$size/apps/varnex.png
+    case "$(file -b "$icon")" in
+        "PNG image data, $size x $size,"*) ;;
+        *) echo "${size}x$size icon: $(file -b "$icon")" >&2; exit 1 ;;
+    esac
+done
+[ -f "$tree/usr/share/icons/hicolor/scalable/apps/varnex.svg" ]
+echo "icons: ${icon_sizes[*]} px and scalable"
+rm -rf "$tree"
+trap - EXIT
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "install check skipped: needs root"
@@ -25,18 +56,23 @@ if dpkg -s varnex >/dev/null 2>&1; then
     echo "install check skipped: varnex is installed here already"
     exit 0
 fi
+installed=(/usr/bin/varnex /usr/share/applications/varnex.desktop
+    "/usr/share/metainfo/$metainfo" /usr/share/man/man1/varnex.1.gz
+    /usr/share/doc/varnex/copyright /usr/share/icons/hicolor/scalable/apps/varnex.svg)
+for size in "${icon_sizes[@]}"; do
+    installed+=("/usr/share/icons/hicolor/${size}x$size/apps/varnex.png")
+done
 trap 'apt-get purge -y -qq varnex >/dev/null 2>&1 || true' EXIT
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" </dev/null >/dev/null
 [ "$(command -v varnex)" = /usr/bin/varnex ]
-[ -f /usr/share/applications/varnex.desktop ]
-[ -f /usr/share/icons/hicolor/32x32/apps/varnex.png ]
-[ -f /usr/share/icons/hicolor/scalable/apps/varnex.svg ]
-echo "installed: $(command -v varnex), menu entry and icons in place"
+for file in "${installed[@]}"; do
+    [ -f "$file" ] || { echo "not installed: $file" >&2; exit 1; }
+done
+man -w varnex | grep -qx /usr/share/man/man1/varnex.1.gz
+echo "installed: $(command -v varnex), manual page, menu entry, metadata and icons in place"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq varnex </dev/null >/dev/null
 trap - EXIT
-if command -v varnex >/dev/null || [ -e /usr/share/applications/varnex.desktop ] \
-        || [ -e /usr/share/icons/hicolor/32x32/apps/varnex.png ]; then
-    echo "files left behind after removal" >&2
-    exit 1
-fi
+for file in "${installed[@]}"; do
+    [ ! -e "$file" ] || { echo "left behind after removal: $file" >&2; exit 1; }
+done
 echo "removed cleanly"
