@@ -1,6 +1,7 @@
 #include "app/errordisplay.h"
 
 #include "board/exception.h"
+#include "window/unit1.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -15,7 +16,11 @@ ErrorBox &replacement()
 
 void showModalBox(const QString &text, const QString &caption)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    // While the control window is up the box is its dialog: the window manager then keeps the
+    // box with the window and above it, instead of treating it as a window of its own.
+    QWidget *owner = Form1 && Form1->isVisible() ? Form1 : nullptr;
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+    box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText); // a message may quote what arrived from the network
     box.exec();
 }

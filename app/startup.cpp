@@ -7,8 +7,39 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
+
+namespace {
+// Runs its action once the window is first on screen. A box opened before then comes up while
+// the window manager has not yet taken the window in; after it, the box has a managed window to
+// stand on.
+class FirstExposure : public QObject {
+public:
+    FirstExposure(QWidget *widget, std::function<void()> action)
+        : QObject(widget), m_widget(widget), m_action(std::move(action))
+    {
+        widget->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && m_widget->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            // Out of the exposure's own handling: the action may open a modal box.
+            QTimer::singleShot(0, m_widget, std::move(m_action));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<void()> m_action;
+};
+} // namespace
 
 void PrepareApplication()
 {
@@ -18,20 +49,27 @@ void PrepareApplication()
     QApplication::setStyle(QStringLiteral("Windows"));
 }
 
+void RunGuarded(const std::function<void()> &steps)
+{
+    try {
+        steps();
+    } catch (...) {
+        ShowFailure(std::current_exception(), false);
+    }
+}
+
 int RunApplication()
 {
     PrepareApplication();
     std::unique_ptr<TForm1> window;
-    try {
+    RunGuarded([&] {
         window = std::make_unique<TForm1>();
         Form1 = window.get();
         Form1->show();
-        // Once the window is up, say so if another program holds our port.
-        QTimer::singleShot(0, Form1, [] { Dispatch([] { Form1->NMUDP1->CheckBound(); }); });
+        // Once the window is on screen, say so if another program holds our port.
+        new FirstExposure(Form1, [] { Dispatch([] { Form1->NMUDP1->CheckBound(); }); });
         QApplication::exec();
-    } catch (...) {
-        ShowFailure(std::current_exception(), false);
-    }
+    });
     Form1 = nullptr;
     return 0;
 }

@@ -12,6 +12,9 @@ if [ "${1:-run}" = test ]; then
     # Xvfb and xdotool drive the real program; iproute2 and util-linux give the tests a network
     # of their own; libx11-dev lets the end-to-end test close the window and look at it.
     packages+=(xvfb xdotool iproute2 util-linux libx11-dev)
+    # openbox: the end-to-end test runs again under a real window manager; xprop (x11-utils)
+    # tells when it has taken the screen.
+    packages+=(openbox x11-utils)
     # clang with its sanitizer and libFuzzer runtimes for the sanitizer build and the fuzzers.
     packages+=(clang-14 libclang-rt-14-dev)
     # Google Benchmark for the benchmarks, which the test run builds and runs briefly.

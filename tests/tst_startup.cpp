@@ -1,7 +1,8 @@
 // Start-up through the real entry routine, in-process (offscreen): the normal start, a socket
-// that cannot be made, and a port that another program holds.
+// that cannot be made, a port that another program holds, and what the start-up guard shows.
 #include "app/errordisplay.h"
 #include "app/startup.h"
+#include "board/exception.h"
 #include "board/tnmudp.h"
 #include "peer.h"
 #include "window/unit1.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+
+using Step = std::function<void()>;
 
 struct Box {
     QString text;
@@ -115,6 +118,34 @@ private slots:
         const auto atHolder = holder.receive(1000);
         QVERIFY(atHolder);
         QCOMPARE(atHolder->bytes, QByteArray("to port 7777"));
+    }
+
+    void guardShowsEveryThrow_data()
+    {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not an Exception") << Step([] { throw 42; }) << QString();
+        QTest::newRow("EAbort") << Step([] { throw EAbort(QStringLiteral("Operation aborted")); })
+                                << QStringLiteral("Operation aborted.");
+        QTest::newRow("Exception") << Step([] { throw Exception(QStringLiteral("Out of memory")); })
+                                   << QStringLiteral("Out of memory.");
+    }
+    // During start-up every throw ends the steps and shows one box; not even an EAbort is
+    // dropped there, only in event handlers.
+    void guardShowsEveryThrow()
+    {
+        QFETCH(Step, step);
+        QFETCH(QString, text);
+        PrepareApplication();
+        bool ranOn = false;
+        RunGuarded([&] {
+            step();
+            ranOn = true;
+        });
+        QVERIFY(!ranOn);
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].text, text);
+        QCOMPARE(m_boxes[0].caption, QStringLiteral("tst_startup"));
     }
 };
 

@@ -146,6 +146,18 @@ private:
             && attributes.map_state == IsViewable;
     }
 
+    // Starts the program without a socket and takes its one box away.
+    void startWithoutSocket()
+    {
+        start({"LD_PRELOAD=" + qEnvironmentVariable("FAULTSHIM"), "VARNEX_FAIL_UDP_SOCKET=97"});
+        const Window box = waitForErrorBox();
+        QVERIFY(box);
+        QCOMPARE(xdotool({"search", "--onlyvisible", "--name", MainTitle}, 3000), QString());
+        QCOMPARE(xdotool({"search", "--onlyvisible", "--name", "^varnex$"}).split('\n').size(), 1);
+        QVERIFY(m_panel->state() == QProcess::Running);
+        dismiss(box);
+        QCOMPARE(exitCode(), 0);
+    }
     int exitCode()
     {
         if (!m_panel->waitForFinished(15000))
@@ -270,17 +282,6 @@ private slots:
     }
 
     // No socket: one error box titled "varnex", no control window, exit code 0 after OK.
-    void startWithoutSocket()
-    {
-        start({"LD_PRELOAD=" + qEnvironmentVariable("FAULTSHIM"), "VARNEX_FAIL_UDP_SOCKET=97"});
-        const Window box = waitForErrorBox();
-        QVERIFY(box);
-        QCOMPARE(xdotool({"search", "--onlyvisible", "--name", MainTitle}, 3000), QString());
-        QCOMPARE(xdotool({"search", "--onlyvisible", "--name", "^varnex$"}).split('\n').size(), 1);
-        QVERIFY(m_panel->state() == QProcess::Running);
-        dismiss(box);
-        QCOMPARE(exitCode(), 0);
-    }
     void socketCannotBeMade() { startWithoutSocket(); }
 
     void portHeld_data()
