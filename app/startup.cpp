@@ -20,7 +20,10 @@ public:
     FirstExposure(QWidget *widget, std::function<void()> action)
         : QObject(widget), m_widget(widget), m_action(std::move(action))
     {
-        widget->windowHandle()->installEventFilter(this);
+        if (widget->windowHandle()->isExposed())
+            run();
+        else
+            widget->windowHandle()->installEventFilter(this);
     }
 
 protected:
@@ -28,14 +31,19 @@ protected:
     {
         if (event->type() == QEvent::Expose && m_widget->windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
-            // Out of the exposure's own handling: the action may open a modal box.
-            QTimer::singleShot(0, m_widget, std::move(m_action));
-            deleteLater();
+            run();
         }
         return false;
     }
 
 private:
+    void run()
+    {
+        // Out of the exposure's own handling: the action may open a modal box.
+        QTimer::singleShot(0, m_widget, std::move(m_action));
+        deleteLater();
+    }
+
     QWidget *m_widget;
     std::function<void()> m_action;
 };

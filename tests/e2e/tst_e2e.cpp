@@ -158,6 +158,18 @@ private:
         dismiss(box);
         QCOMPARE(exitCode(), 0);
     }
+    // The window still sends a press to the board; then it is closed, ending the program with 0.
+    void pressThenClose(Window window, Peer &board)
+    {
+        typeAddress(window, "192.0.2.2");
+        click(window, Rele1On);
+        const auto got = board.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
+        closeWindow(window);
+        QCOMPARE(exitCode(), 0);
+    }
+
     int exitCode()
     {
         if (!m_panel->waitForFinished(15000))
@@ -309,13 +321,7 @@ private slots:
         const Window box = waitForErrorBox();
         QVERIFY(box);
         dismiss(box);
-        typeAddress(window, "192.0.2.2");
-        click(window, Rele1On);
-        const auto got = board.receive();
-        QVERIFY(got);
-        QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
-        closeWindow(window);
-        QCOMPARE(exitCode(), 0);
+        pressThenClose(window, board);
     }
 
     // A press that fails shows its box; after OK the window takes the next press.
@@ -331,13 +337,7 @@ private slots:
         QVERIFY(box);
         dismiss(box);
         QVERIFY(!board.receive(300));
-        typeAddress(window, "192.0.2.2");
-        click(window, Rele1On);
-        const auto got = board.receive();
-        QVERIFY(got);
-        QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
-        closeWindow(window);
-        QCOMPARE(exitCode(), 0);
+        pressThenClose(window, board);
     }
 
     // Closing the window while a name lookup waits ends the program cleanly, sending nothing.
