@@ -3,15 +3,13 @@
 // with a board on the wire. Runs under X11 (Xvfb) and under Wayland (weston).
 #include "peer.h"
 
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusVariant>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 
 #undef signals // glib uses the word
 #include <atspi/atspi.h>
+#include <gio/gio.h>
 
 #include <map>
 #include <memory>
@@ -164,16 +162,23 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(InTestNetwork(), "run me through tests/netns/run.sh");
-        // What a screen reader does when it starts: accessibility on, on the session bus.
-        QDBusInterface status(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QDBusConnection::sessionBus());
-        for (const char *property : {"IsEnabled", "ScreenReaderEnabled"}) {
-            const QDBusMessage reply
-                = status.call(QStringLiteral("Set"), QStringLiteral("org.a11y.Status"),
-                    QString::fromLatin1(property), QVariant::fromValue(QDBusVariant(true)));
-            QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
-        }
+        // The accessibility bus first: its launcher starts it on this first call.
         QCOMPARE(atspi_init(), 0);
+        // What a screen reader does when it starts: accessibility on, on the session bus.
+        GDBusConnection *session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        QVERIFY(session);
+        for (const char *property : {"IsEnabled", "ScreenReaderEnabled"}) {
+            GError *error = nullptr;
+            GVariant *reply = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus",
+                "org.freedesktop.DBus.Properties", "Set",
+                g_variant_new("(ssv)", "org.a11y.Status", property, g_variant_new_boolean(TRUE)),
+                nullptr, G_DBUS_CALL_FLAGS_NONE, WaitMs, nullptr, &error);
+            const QString message = error ? QString::fromUtf8(error->message) : QString();
+            g_clear_error(&error);
+            QVERIFY2(reply, qPrintable(message));
+            g_variant_unref(reply);
+        }
+        g_object_unref(session);
         m_listener = atspi_event_listener_new(&TestAccessibility::onEvent, this, nullptr);
         for (const char *type : {"object:text-changed", "object:state-changed:showing"})
             QVERIFY(atspi_event_listener_register(m_listener, type, nullptr));
