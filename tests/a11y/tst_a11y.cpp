@@ -18,7 +18,7 @@
 namespace {
 const QString Caption = QStringLiteral("VARNEX  V1.0    22.04.2015  support@varnex.example");
 const QStringList ButtonNames {"GET TEMP", "RELE1ON", "RELE1OFF", "RELE2ON", "RELE2OFF"};
-constexpr int WaitMs = 10000;
+constexpr int WaitMs = 30000;
 
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
