@@ -5,6 +5,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins fonts-liberation)
+# Qt's Wayland platform: the panel runs natively on a Wayland desktop (else through XWayland).
+packages+=(qt6-wayland)
 if [ "${1:-run}" = screenshot ]; then
     packages+=(xvfb xdotool iproute2 x11-apps imagemagick)
 fi
@@ -28,6 +30,9 @@ if [ "${1:-run}" = test ]; then
     packages+=(librsvg2-bin)
     # Code hygiene.
     packages+=(clang-format-14 clang-tidy-14)
+    # The real program as a screen reader meets it: session bus, AT-SPI bus and registry, the
+    # AT-SPI client library; and a headless Wayland compositor to run it on.
+    packages+=(dbus-daemon at-spi2-core libatspi2.0-dev weston)
 fi
 
 missing=()

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots from the real program under Xvfb, with a reply from a board on
 # the test network shown:  scripts/screenshot.sh  ->  docs/varnex.png, docs/varnex-1.5x.png,
-# docs/varnex-2x.png (needs the build and the test packages: ./test.sh installs them).
+# docs/varnex-2x.png; and the window as it opens on Wayland (weston): docs/varnex-wayland.png
+# (needs the build and the test packages: ./test.sh installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test >/dev/null
 command -v convert >/dev/null || scripts/deps.sh screenshot
-exec tests/netns/run.sh tests/e2e/run-e2e.sh scripts/screenshot-inside.sh "$PWD/build/app/varnex" "$PWD/docs"
+tests/netns/run.sh tests/e2e/run-e2e.sh scripts/screenshot-inside.sh "$PWD/build/app/varnex" "$PWD/docs"
+VARNEX_WESTON_OPTIONS="--debug --use-pixman --config=$PWD/scripts/weston-screenshot.ini" \
+    tests/netns/run.sh tests/e2e/run-wayland.sh scripts/screenshot-wayland.sh "$PWD/build/app/varnex" "$PWD/docs"

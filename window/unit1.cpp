@@ -5,6 +5,8 @@
 #include "board/replies.h"
 #include "board/sendcommand.h"
 #include "board/tnmudp.h"
+#include "window/accessiblefactory.h"
+#include "window/replylabelaccessible.h"
 #include "window/returnkeypresses.h"
 #include "window/unit1design.h"
 
@@ -13,6 +15,7 @@ TForm1 *Form1 = nullptr;
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     QFont::insertSubstitutions(Unit1Design::DesignFace, Unit1Design::CloseFaces);
+    QAccessible::installFactory(&AccessibleFactory);
     setupUi(this);
     pinFontToDesignPixels(this);
     pinFontToDesignPixels(Label1);
@@ -66,6 +69,7 @@ void TForm1::NMUDP1DataReceived(QObject *, int NumberBytes, const QString &FromI
     NMUDP1->ReadDatagram(buffer.data(), length);
     Label1->setText(ReplyText(buffer.data(), length));
     Label1->adjustSize();
+    AnnounceReply(Label1);
 }
 
 void TForm1::Button2Click(QObject *)

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The inside of screenshot.sh on Wayland: runs in the test network under weston (run-wayland.sh,
+# started with its screenshooter allowed), and cuts the window out of the plain background.
+set -euo pipefail
+program=$1
+out=$2
+"$program" &
+pid=$!
+sleep 2
+shots=$(mktemp -d)
+(cd "$shots" && weston-screenshooter)
+convert "$shots"/wayland-screenshot-*.png -trim +repage "$out/varnex-wayland.png"
+rm -rf "$shots"
+kill "$pid"
+wait "$pid" 2>/dev/null || true

@@ -1,0 +1,311 @@
+// The real program as a screen reader meets it: on the accessibility bus (AT-SPI), switched on
+// the way a screen reader does it, read and driven only through the accessibility interface,
+// with a board on the wire. Runs under X11 (Xvfb) and under Wayland (weston).
+#include "peer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#undef signals // glib uses the word
+#include <atspi/atspi.h>
+#include <gio/gio.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace {
+const QString Caption = QStringLiteral("VARNEX  V1.0    22.04.2015  support@varnex.example");
+const QStringList ButtonNames {"GET TEMP", "RELE1ON", "RELE1OFF", "RELE2ON", "RELE2OFF"};
+constexpr int WaitMs = 30000;
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template<typename T>
+using GRef = std::unique_ptr<T, GObjectUnref>;
+
+QString take(gchar *text)
+{
+    const QString result = QString::fromUtf8(text);
+    g_free(text);
+    return result;
+}
+
+QString name(AtspiAccessible *object)
+{
+    return take(atspi_accessible_get_name(object, nullptr));
+}
+
+QString text(AtspiAccessible *object)
+{
+    const GRef<AtspiText> iface(atspi_accessible_get_text_iface(object));
+    return iface ? take(atspi_text_get_text(iface.get(), 0, -1, nullptr)) : QString();
+}
+
+QSize size(AtspiAccessible *object)
+{
+    const GRef<AtspiComponent> iface(atspi_accessible_get_component_iface(object));
+    if (!iface)
+        return {};
+    AtspiPoint *point = atspi_component_get_size(iface.get(), nullptr);
+    const QSize result = point ? QSize(point->x, point->y) : QSize();
+    g_free(point);
+    return result;
+}
+
+// One accessibility event as a screen reader receives it.
+struct Event {
+    QString type;
+    QString sourcePath;
+    int detail1;
+    QString data;
+};
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QProcess> m_panel;
+    GRef<AtspiAccessible> m_frame;
+    std::map<QString, GRef<AtspiAccessible>> m_buttons; // by name
+    GRef<AtspiAccessible> m_addressField;
+    GRef<AtspiAccessible> m_replyLabel;
+    AtspiEventListener *m_listener = nullptr;
+    QList<Event> m_events;
+
+    static void onEvent(AtspiEvent *event, void *self)
+    {
+        Event seen {QString::fromUtf8(event->type),
+            QString::fromUtf8(ATSPI_OBJECT(event->source)->path), event->detail1, {}};
+        if (G_VALUE_HOLDS_STRING(&event->any_data))
+            seen.data = QString::fromUtf8(g_value_get_string(&event->any_data));
+        static_cast<TestAccessibility *>(self)->m_events.append(seen);
+        g_boxed_free(ATSPI_TYPE_EVENT, event);
+    }
+
+    static QString pathOf(const GRef<AtspiAccessible> &object)
+    {
+        return QString::fromUtf8(ATSPI_OBJECT(object.get())->path);
+    }
+
+    // How many events of this type came from the source, with this text if one is given.
+    qsizetype events(const QString &type, const GRef<AtspiAccessible> &source,
+        const std::optional<QString> &data = std::nullopt) const
+    {
+        const QString path = pathOf(source);
+        return std::count_if(m_events.cbegin(), m_events.cend(), [&](const Event &event) {
+            return event.type == type && event.sourcePath == path && (!data || event.data == *data);
+        });
+    }
+
+    // The panel's application on the bus, once it is there.
+    GRef<AtspiAccessible> findApplication()
+    {
+        GRef<AtspiAccessible> found;
+        const auto pid = static_cast<guint>(m_panel->processId());
+        (void)QTest::qWaitFor(
+            [&] {
+                const GRef<AtspiAccessible> desktop(atspi_get_desktop(0));
+                const int count = atspi_accessible_get_child_count(desktop.get(), nullptr);
+                for (int i = 0; i < count && !found; ++i) {
+                    GRef<AtspiAccessible> app(
+                        atspi_accessible_get_child_at_index(desktop.get(), i, nullptr));
+                    if (app && atspi_accessible_get_process_id(app.get(), nullptr) == pid
+                        && atspi_accessible_get_child_count(app.get(), nullptr) > 0)
+                        found = std::move(app);
+                }
+                return bool(found);
+            },
+            WaitMs);
+        return found;
+    }
+
+    // The controls under the frame, by their roles.
+    void collect(AtspiAccessible *object)
+    {
+        const int count = atspi_accessible_get_child_count(object, nullptr);
+        for (int i = 0; i < count; ++i) {
+            GRef<AtspiAccessible> child(atspi_accessible_get_child_at_index(object, i, nullptr));
+            if (!child)
+                continue;
+            collect(child.get());
+            const AtspiRole role = atspi_accessible_get_role(child.get(), nullptr);
+            if (role == ATSPI_ROLE_NOTIFICATION)
+                m_replyLabel = std::move(child);
+            else if (role == ATSPI_ROLE_TEXT)
+                m_addressField = std::move(child);
+            else if (role == ATSPI_ROLE_PUSH_BUTTON)
+                m_buttons[name(child.get())] = std::move(child);
+        }
+    }
+
+    void press(const QString &buttonName)
+    {
+        const auto button = m_buttons.find(buttonName);
+        QVERIFY2(button != m_buttons.end(), qPrintable(buttonName));
+        const GRef<AtspiAction> action(atspi_accessible_get_action_iface(button->second.get()));
+        QVERIFY(action);
+        int press = -1;
+        const int count = atspi_action_get_n_actions(action.get(), nullptr);
+        for (int i = 0; i < count && press < 0; ++i) {
+            if (take(atspi_action_get_action_name(action.get(), i, nullptr)) == "Press")
+                press = i;
+        }
+        QVERIFY2(press >= 0, "no Press action");
+        QVERIFY(atspi_action_do_action(action.get(), press, nullptr));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(InTestNetwork(), "run me through tests/netns/run.sh");
+        // The accessibility bus first: its launcher starts it on this first call.
+        QCOMPARE(atspi_init(), 0);
+        // What a screen reader does when it starts: accessibility on, on the session bus.
+        GDBusConnection *session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        QVERIFY(session);
+        for (const char *property : {"IsEnabled", "ScreenReaderEnabled"}) {
+            GError *error = nullptr;
+            GVariant *reply = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus",
+                "org.freedesktop.DBus.Properties", "Set",
+                g_variant_new("(ssv)", "org.a11y.Status", property, g_variant_new_boolean(TRUE)),
+                nullptr, G_DBUS_CALL_FLAGS_NONE, WaitMs, nullptr, &error);
+            const QString message = error ? QString::fromUtf8(error->message) : QString();
+            g_clear_error(&error);
+            QVERIFY2(reply, qPrintable(message));
+            g_variant_unref(reply);
+        }
+        g_object_unref(session);
+        m_listener = atspi_event_listener_new(&TestAccessibility::onEvent, this, nullptr);
+        for (const char *type : {"object:text-changed", "object:state-changed:showing"})
+            QVERIFY(atspi_event_listener_register(m_listener, type, nullptr));
+
+        m_panel = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+        env.remove(QStringLiteral("QT_ACCESSIBILITY"));
+        m_panel->setProcessEnvironment(env);
+        m_panel->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_panel->start(qEnvironmentVariable("VARNEX_BIN"), {});
+        QVERIFY(m_panel->waitForStarted());
+
+        const GRef<AtspiAccessible> app = findApplication();
+        QVERIFY2(app, "the panel did not show up on the accessibility bus");
+        QCOMPARE(atspi_accessible_get_child_count(app.get(), nullptr), 1);
+        m_frame.reset(atspi_accessible_get_child_at_index(app.get(), 0, nullptr));
+        QVERIFY(m_frame);
+        collect(m_frame.get());
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_listener)
+            g_object_unref(m_listener);
+        if (m_panel) {
+            m_panel->terminate();
+            m_panel->waitForFinished();
+        }
+    }
+
+    // The display the runner asked for is the one the panel uses: under Wayland there is no X
+    // server to fall back to, and the panel has loaded Qt's Wayland platform, not its X11 one.
+    void platform()
+    {
+        const QString wanted = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb"));
+        QVERIFY(wanted == "xcb" || wanted == "wayland");
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(m_panel->processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray loaded = maps.readAll();
+        if (wanted == "wayland") {
+            QVERIFY(qEnvironmentVariableIsEmpty("DISPLAY"));
+            QVERIFY(loaded.contains("libqwayland-"));
+            QVERIFY(!loaded.contains("libqxcb.so"));
+        } else {
+            QVERIFY(loaded.contains("libqxcb.so"));
+            QVERIFY(!loaded.contains("libqwayland-"));
+        }
+    }
+
+    void tree()
+    {
+        QCOMPARE(atspi_accessible_get_role(m_frame.get(), nullptr), ATSPI_ROLE_FRAME);
+        QCOMPARE(name(m_frame.get()), Caption);
+        QCOMPARE(size(m_frame.get()), QSize(407, 189));
+
+        QVERIFY(m_addressField);
+        QCOMPARE(name(m_addressField.get()), QStringLiteral("IP  ESP8266"));
+        QCOMPARE(text(m_addressField.get()), QStringLiteral("192.168.4.1"));
+
+        QStringList buttons;
+        for (const auto &button : m_buttons)
+            buttons.append(button.first);
+        QStringList expected = ButtonNames;
+        expected.sort();
+        QCOMPARE(buttons, expected);
+
+        // Before any reply the label says nothing: not its group's title.
+        QVERIFY(m_replyLabel);
+        QCOMPARE(name(m_replyLabel.get()), QString());
+        QCOMPARE(text(m_replyLabel.get()), QString());
+    }
+
+    void setAddress()
+    {
+        const GRef<AtspiEditableText> field(
+            atspi_accessible_get_editable_text_iface(m_addressField.get()));
+        QVERIFY(field);
+        QVERIFY(atspi_editable_text_set_text_contents(field.get(), "192.0.2.2", nullptr));
+        QTRY_COMPARE_WITH_TIMEOUT(text(m_addressField.get()), QStringLiteral("192.0.2.2"), WaitMs);
+    }
+
+    void command_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("RELE1ON") << "RELE1ON" << QByteArray("!SetR1_1\r") << QByteArray("R1 ON")
+                                 << "R1 ON";
+        QTest::newRow("GET TEMP") << "GET TEMP" << QByteArray("!GetAll\r")
+                                  << QByteArray("T=23.5 R1=1 R2=0\r\n") << "T=23.5 R1=1 R2=0\n";
+        // The same reply again is news again.
+        QTest::newRow("GET TEMP, same reply")
+            << "GET TEMP" << QByteArray("!GetAll\r") << QByteArray("T=23.5 R1=1 R2=0\r\n")
+            << "T=23.5 R1=1 R2=0\n";
+    }
+
+    void command()
+    {
+        QFETCH(QString, button);
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, heard);
+
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        QVERIFY(board.isOpen());
+        press(button);
+        const auto datagram = board.receive(WaitMs);
+        QVERIFY2(datagram, "nothing reached the board");
+        QCOMPARE(datagram->bytes, sent);
+        QCOMPARE(datagram->fromIP, QStringLiteral("192.0.2.1"));
+        QCOMPARE(datagram->fromPort, quint16(7777));
+
+        m_events.clear();
+        board.sendTo("192.0.2.1", 7777, reply);
+        // The label's text becomes the reply, and the notification shows anew: what Orca speaks.
+        const QString inserted = QStringLiteral("object:text-changed:insert");
+        const QString shown = QStringLiteral("object:state-changed:showing");
+        QTRY_COMPARE_WITH_TIMEOUT(events(inserted, m_replyLabel, heard), 1, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(events(shown, m_replyLabel), 1, WaitMs);
+        QVERIFY(std::all_of(m_events.cbegin(), m_events.cend(),
+            [&](const Event &event) { return event.type != shown || event.detail1 == 1; }));
+        QCOMPARE(text(m_replyLabel.get()), heard);
+        QCOMPARE(name(m_replyLabel.get()), heard);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccessibility)
+#include "tst_a11y.moc"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class ReplyLabel;
+
+// What a screen reader sees of the reply label: a notification whose name and text are the reply
+// as drawn, and empty before the first reply (Qt would otherwise name an empty label after the
+// group around it, "COMMAND").
+class ReplyLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ReplyLabelAccessible(ReplyLabel *label);
+
+    QString text(QAccessible::Text t) const override;
+    void *interface_cast(QAccessible::InterfaceType type) override;
+
+    // Read only: no caret, no selection.
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint &point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+
+    // Tells assistive technology that the label now shows a new reply.
+    void announce();
+
+private:
+    QString shown() const;
+    QString m_announced;
+};
+
+// Announces the reply just put in the label, the same reply again too: its text changes, and the
+// notification shows anew, which Orca speaks wherever the focus is.
+void AnnounceReply(ReplyLabel *label);
