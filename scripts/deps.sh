@@ -19,9 +19,9 @@ if [ "$group" = screenshot ]; then
     packages+=(xvfb xdotool iproute2 x11-apps imagemagick)
 fi
 if [ "$group" = quick ] || [ "$group" = test ]; then
-    # Xvfb and xdotool drive the real program; iproute2 and util-linux give the tests a network
-    # of their own; libx11-dev lets the end-to-end test close the window and look at it.
-    packages+=(xvfb xdotool iproute2 util-linux libx11-dev)
+    # Xvfb and xdotool drive the real program; iproute2, util-linux and mount give the tests a
+    # network of their own; libx11-dev lets the end-to-end test close the window and look at it.
+    packages+=(xvfb xdotool iproute2 util-linux mount libx11-dev)
 fi
 if [ "$group" = test ]; then
     # clang with its sanitizer and libFuzzer runtimes for the sanitizer build and the fuzzers.
