@@ -22,7 +22,7 @@ panel() {
     local start=$SECONDS
     ./run.sh </dev/null &
     local panel=$!
-    until [ -n "$(xdotool search --onlyvisible --name '^VARNEX ' 2>/dev/null)" ]; do
+    until [ -n "$(xdotool search --onlyvisible --name '^VARNEX  V1\.0 ' 2>/dev/null)" ]; do
         if ! kill -0 $panel 2>/dev/null; then
             wait $panel || true
             echo "./run.sh ended before the panel's window showed" >&2
