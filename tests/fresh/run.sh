@@ -7,7 +7,10 @@
 # The container is bubblewrap run as root, not a chroot: the tests make user and network
 # namespaces, which the kernel refuses inside a chroot. It shares this machine's network (apt
 # needs it) and gets its own pid namespace, /proc, /dev and /tmp; /sys is this machine's, read
-# only, so that "ip netns" can mount a sysfs of its own there.
+# only, so that "ip netns" can mount a sysfs of its own there. The panel that ./run.sh starts
+# shares this machine's network for the moment it is shown; nothing presses a button in it, so it
+# sends nothing. Packages are downloaded afresh: this machine's apt cache would save some 25 s of
+# downloads, but the container would write into it, and the timings would hide the downloads.
 set -euo pipefail
 
 step() {
