@@ -7,24 +7,33 @@
 #   4. the benchmarks once, briefly, to show they build and run (no figure can fail it);
 #   5. the Debian package: built, checked (lintian, AppStream, icons), and as root installed and
 #      removed again;
-#   6. code hygiene: the tree is clang-formatted and clang-tidy finds nothing.
-# In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage.
+#   6. code hygiene: the tree is clang-formatted and clang-tidy finds nothing;
+#   7. a fresh Debian 12: in a minimal system made for the purpose, ./run.sh until the panel's
+#      window shows, then this command's first stage (tests/fresh/run.sh; needs root).
+# In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage, and
+# installs and builds only what that stage needs.
+# Every configure option is given each time: a quick run must not leave a full run without its
+# benchmarks, nor ./run.sh's build without its tests.
 set -euo pipefail
 cd "$(dirname "$0")"
 here=$PWD
-scripts/deps.sh test
+quick=OFF
+[ "${VARNEX_QUICK:-}" = 1 ] && quick=ON
+if [ $quick = ON ]; then scripts/deps.sh quick; else scripts/deps.sh test; fi
 
-werror=()
-[ "${CI:-}" = true ] && werror=(-DVARNEX_WERROR=ON)
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
 
 echo "== normal build"
-scripts/build.sh "${werror[@]}"
+bench=ON
+[ $quick = ON ] && bench=OFF
+scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=$bench -DVARNEX_WERROR=$werror
 (cd build && ctest --output-on-failure --timeout 1800)
-[ "${VARNEX_QUICK:-}" = 1 ] && exit 0
+[ $quick = ON ] && exit 0
 
 echo "== sanitizer build"
 CC=clang-14 CXX=clang++-14 VARNEX_BUILD_DIR=build-asan scripts/build.sh \
-    -DVARNEX_SANITIZE=ON -DVARNEX_FUZZ=ON "${werror[@]}"
+    -DVARNEX_TESTS=ON -DVARNEX_SANITIZE=ON -DVARNEX_FUZZ=ON -DVARNEX_WERROR=$werror
 (
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
     export LSAN_OPTIONS=suppressions=$here/tests/sanitizer/lsan.supp:print_suppressions=0
@@ -46,4 +55,8 @@ echo "== code hygiene"
 clang-format-14 --dry-run --Werror $(git ls-files '*.cpp' '*.h' '*.c')
 echo "clang-format: clean"
 scripts/tidy.sh
-echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package, hygiene."
+
+echo "== a fresh Debian 12"
+tests/fresh/run.sh
+echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package, hygiene," \
+    "fresh system."

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 scripts/deps.sh test >&2
-scripts/build.sh >&2
+scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON >&2
 build=$root/build
 
 runs=21

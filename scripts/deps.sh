@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that are missing: "run" for building and starting the panel,
-# "test" for that plus what the tests, benchmarks and packaging need, "screenshot" for
-# scripts/screenshot.sh.
+# Installs the Debian 12 packages that are missing, by group:
+#   run         building and starting the panel (./run.sh), nothing more;
+#   quick       that, plus what the test suite on the normal build needs (VARNEX_QUICK=1 ./test.sh);
+#   test        that, plus the rest of the test command: sanitizers, fuzzers, benchmarks,
+#               packaging, code hygiene, the fresh-system stage;
+#   screenshot  what scripts/screenshot.sh needs.
 set -euo pipefail
+group=${1:-run}
+case $group in
+run | quick | test | screenshot) ;;
+*) echo "usage: $0 [run|quick|test|screenshot]" >&2; exit 2 ;;
+esac
 
+# run: the compiler, CMake, Qt's widgets with moc/uic, its X11 platform plugin, and the font the
+# form is designed in.
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins fonts-liberation)
 # Qt's Wayland platform: the panel runs natively on a Wayland desktop (else through XWayland).
 packages+=(qt6-wayland)
-if [ "${1:-run}" = screenshot ]; then
+if [ "$group" = screenshot ]; then
     packages+=(xvfb xdotool iproute2 x11-apps imagemagick)
 fi
-if [ "${1:-run}" = test ]; then
-    # Xvfb and xdotool drive the real program; iproute2 and util-linux give the tests a network
-    # of their own; libx11-dev lets the end-to-end test close the window and look at it.
-    packages+=(xvfb xdotool iproute2 util-linux libx11-dev)
+if [ "$group" = quick ] || [ "$group" = test ]; then
+    # Xvfb and xdotool drive the real program; iproute2, util-linux and mount give the tests a
+    # network of their own; libx11-dev lets the end-to-end test close the window and look at it.
+    packages+=(xvfb xdotool iproute2 util-linux mount libx11-dev)
     # openbox: the end-to-end test runs again under a real window manager; xprop (x11-utils)
     # tells when it has taken the screen.
     packages+=(openbox x11-utils)
+    # The real program as a screen reader meets it: session bus, AT-SPI bus and registry, the
+    # AT-SPI client library; and a headless Wayland compositor to run it on.
+    packages+=(dbus-daemon at-spi2-core libatspi2.0-dev weston)
+fi
+if [ "$group" = test ]; then
     # clang with its sanitizer and libFuzzer runtimes for the sanitizer build and the fuzzers.
     packages+=(clang-14 libclang-rt-14-dev)
     # Google Benchmark for the benchmarks, which the test run builds and runs briefly.
@@ -30,9 +45,8 @@ if [ "${1:-run}" = test ]; then
     packages+=(librsvg2-bin)
     # Code hygiene.
     packages+=(clang-format-14 clang-tidy-14)
-    # The real program as a screen reader meets it: session bus, AT-SPI bus and registry, the
-    # AT-SPI client library; and a headless Wayland compositor to run it on.
-    packages+=(dbus-daemon at-spi2-core libatspi2.0-dev weston)
+    # The fresh-system stage: a minimal Debian 12 in a container, and a clone of the project.
+    packages+=(mmdebstrap bubblewrap git)
 fi
 
 missing=()
@@ -41,9 +55,14 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# The panel's own packages come without their recommendations (desktop themes, translations,
+# systemd): it needs none of them, and on a fresh system that is 100 packages fewer to install.
+recommends=()
+[ "$group" = run ] && recommends=(--no-install-recommends)
+
 echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq "${missing[@]}" </dev/null
+"${sudo[@]}" apt-get install -y -qq "${recommends[@]}" "${missing[@]}" </dev/null

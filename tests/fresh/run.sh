@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Proves the README's two commands on a fresh Debian 12. Makes a minimal bookworm (the essential
+# packages and apt) from this machine's apt sources, puts a clone of the project (its committed
+# HEAD) into it, and in a container there runs ./run.sh until the panel's window shows on an X
+# server, then the test command's first stage. Prints how long each step takes.
+#
+# The container is bubblewrap run as root, not a chroot: the tests make user and network
+# namespaces, which the kernel refuses inside a chroot. It shares this machine's network (apt
+# needs it) and gets its own pid namespace, /proc, /dev and /tmp; /sys is this machine's, read
+# only, so that "ip netns" can mount a sysfs of its own there. The panel itself is started in the
+# test network (see panel below). Packages are downloaded afresh: this machine's apt cache would
+# save some 25 s of downloads, but the container would write into it, and the timings would hide
+# the downloads.
+set -euo pipefail
+
+step() {
+    local what=$1 start=$SECONDS
+    shift
+    "$@"
+    echo "== fresh: $what: $((SECONDS - start)) s"
+}
+
+# In the container: ./run.sh until the panel's window shows (on the X server run-e2e.sh starts).
+# It runs twice. First with no display, on the real network, as a newcomer's first run: it
+# installs and builds, then says it needs a desktop. Then with the display, inside the test
+# network like every test that binds port 7777 (which may be taken here): with everything in
+# place it only starts the panel.
+panel() {
+    local start=$SECONDS log
+    log=$(mktemp)
+    if env -u DISPLAY -u WAYLAND_DISPLAY ./run.sh </dev/null 2>"$log"; then
+        echo "./run.sh started without a display" >&2
+        exit 1
+    fi
+    if ! grep -q "No desktop display found" "$log"; then
+        cat "$log" >&2
+        echo "./run.sh failed before it looked for a display" >&2
+        exit 1
+    fi
+    echo "== fresh: ./run.sh installed and built the panel: $((SECONDS - start)) s"
+    start=$SECONDS
+    tests/netns/run.sh ./run.sh </dev/null &
+    local panel=$!
+    until [ -n "$(xdotool search --onlyvisible --name '^VARNEX  V1\.0 ' 2>/dev/null)" ]; do
+        if ! kill -0 $panel 2>/dev/null; then
+            wait $panel || true
+            echo "./run.sh ended before the panel's window showed" >&2
+            exit 1
+        fi
+        sleep 1
+    done
+    echo "== fresh: ./run.sh again, until the panel's window showed: $((SECONDS - start)) s"
+    kill $panel
+    wait $panel 2>/dev/null || true
+}
+
+inside() {
+    export DEBIAN_FRONTEND=noninteractive
+    # An X server and a window finder stand in for the user's desktop; nothing the panel needs.
+    step "desktop stand-in (Xvfb, xdotool) installed" \
+        sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends xvfb xdotool </dev/null'
+    tests/e2e/run-e2e.sh tests/fresh/run.sh --panel
+    step "VARNEX_QUICK=1 ./test.sh" env VARNEX_QUICK=1 ./test.sh </dev/null
+}
+
+case ${1:-} in
+--panel) panel; exit 0 ;;
+--inside) inside; exit 0 ;;
+esac
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "fresh system check skipped: needs root"
+    exit 0
+fi
+here=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d /var/tmp/varnex-fresh.XXXXXX)
+trap 'rm -rf --one-file-system "$work"' EXIT
+root=$work/root
+
+sources=()
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    if [ -s "$f" ]; then sources+=("$f"); fi
+done
+step "minimal bookworm made" mmdebstrap --quiet --variant=apt bookworm "$root" "${sources[@]}"
+# What every installed Debian has and a bootstrapped one lacks.
+printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
+[ -s "$root/etc/resolv.conf" ] || cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+git clone --quiet "$here" "$root/root/varnex"
+
+ci=()
+if [ -n "${CI:-}" ]; then ci=(--setenv CI "$CI"); fi
+bwrap --bind "$root" / --proc /proc --dev /dev --perms 1777 --tmpfs /tmp --ro-bind /sys /sys \
+    --unshare-pid --unshare-ipc --die-with-parent --clearenv \
+    --setenv PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    --setenv HOME /root "${ci[@]}" --chdir /root/varnex \
+    tests/fresh/run.sh --inside
+echo "== fresh: all steps passed"
