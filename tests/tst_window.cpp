@@ -79,8 +79,10 @@ private:
     class WholeTextLabel : public QWidget {
     public:
         WholeTextLabel(const ReplyLabel &model, const QString &text)
-            : QWidget(model.parentWidget()), m_drawn(ReplyLabel::DrawnText(text))
+            : QWidget(model.parentWidget()), m_drawn(text)
         {
+            m_drawn.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            m_drawn.replace(QLatin1Char('\r'), QLatin1Char('\n'));
             setFont(model.font());
             setPalette(model.palette());
             setForegroundRole(model.foregroundRole());
@@ -484,6 +486,8 @@ private slots:
         QTest::newRow("2048 i") << QByteArray(2048, 'i');
         QTest::newRow("2048 dots") << QByteArray(2048, '.');
         QTest::newRow("2048 kerning pairs") << QByteArray("AVATAWLTYo,r.").repeated(158);
+        QTest::newRow("2048 tightly kerned") << QByteArray("L'T.").repeated(512);
+        QTest::newRow("2048 tabs") << QByteArray(2047, '\t') + "x";
         QTest::newRow("2048 tabs and text") << QByteArray("x\t\tyy\t").repeated(292);
         QTest::newRow("2048 high bytes") << all.mid(127).repeated(17).left(2048);
         QTest::newRow("2048 control bytes") << QByteArray("\x01\x07\x08\x1b\x7f").repeated(409);
@@ -801,8 +805,15 @@ private slots:
         QCOMPARE(m_form->Label1->findChild<QTextDocument *>(), nullptr);
         QCOMPARE(m_form->Label1->textInteractionFlags(), Qt::NoTextInteraction);
         QVERIFY(!m_form->Label1->openExternalLinks());
-        QCOMPARE(m_form->Label1->width(),
-            QFontMetrics(m_form->Label1->font()).size(Qt::TextExpandTabs, text).width());
+        // The label fits a reply that fits in the group; a longer one it measures only as far as
+        // can be seen, and still reaches past the group's edge, which cuts it off.
+        const int whole
+            = QFontMetrics(m_form->Label1->font()).size(Qt::TextExpandTabs, text).width();
+        const int room = m_form->GroupBox2->width() - m_form->Label1->x();
+        if (whole <= room)
+            QCOMPARE(m_form->Label1->width(), whole);
+        else
+            QVERIFY(m_form->Label1->width() > room);
 
         // An "&R" in a reply is no shortcut: Alt+R moves nothing and sends nothing.
         QWidget *focused = QApplication::focusWidget();

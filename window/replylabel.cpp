@@ -5,7 +5,8 @@
 
 namespace {
 constexpr int DrawFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
-}
+constexpr int Unbounded = 1 << 24;
+} // namespace
 
 ReplyLabel::ReplyLabel(QWidget *parent) : QLabel(parent)
 {
@@ -14,19 +15,27 @@ ReplyLabel::ReplyLabel(QWidget *parent) : QLabel(parent)
     setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
-QString ReplyLabel::DrawnText(const QString &text)
+const QString &ReplyLabel::shownText() const
 {
-    QString drawn = text;
-    drawn.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    drawn.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return drawn;
+    // The room from the label's place to the parent's right and bottom edges, which clip it.
+    const QWidget *parent = parentWidget();
+    const QSize room = parent ? QSize(parent->width() - x(), parent->height() - y())
+                              : QSize(Unbounded, Unbounded);
+    const QString current = text();
+    if (current.isSharedWith(m_shownFrom) && room == m_shownRoom && font() == m_visible.font())
+        return m_shown;
+    if (font() != m_visible.font())
+        m_visible = VisibleText(font());
+    m_shownFrom = current;
+    m_shownRoom = room;
+    // An empty label keeps the room of one blank, so it does not collapse to nothing.
+    m_shown = current.isEmpty() ? QStringLiteral(" ") : m_visible.of(current, room);
+    return m_shown;
 }
 
 QSize ReplyLabel::sizeHint() const
 {
-    // An empty label keeps the room of one blank, so it does not collapse to nothing.
-    const QString drawn = text().isEmpty() ? QStringLiteral(" ") : DrawnText(text());
-    const QSize textSize = fontMetrics().size(DrawFlags, drawn);
+    const QSize textSize = fontMetrics().size(DrawFlags, shownText());
     const QMargins margins = contentsMargins();
     return textSize.grownBy(margins);
 }
@@ -40,6 +49,6 @@ void ReplyLabel::paintEvent(QPaintEvent *)
 {
     // No Qt::TextShowMnemonic: "&" is part of the reply, not an accelerator mark.
     QPainter painter(this);
-    style()->drawItemText(&painter, contentsRect(), DrawFlags, palette(), isEnabled(),
-        DrawnText(text()), foregroundRole());
+    style()->drawItemText(
+        &painter, contentsRect(), DrawFlags, palette(), isEnabled(), shownText(), foregroundRole());
 }
