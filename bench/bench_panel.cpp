@@ -8,6 +8,7 @@
 // Runs inside the test network (tests/netns/run.sh): the board is 192.0.2.2 on a veth pair.
 // Prints Google Benchmark's own table, then "FIGURE name ours floor unit" lines for bench/run.sh.
 #include "app/startup.h"
+#include "benchreply.h"
 #include "board/tnmudp.h"
 #include "peer.h"
 #include "window/unit1.h"
@@ -108,18 +109,6 @@ void PressFloor(benchmark::State &state)
     record(state, "press to wire floor", std::move(us));
 }
 
-// size bytes of letters; with lineLength, broken into lines of that many bytes by CR LF.
-QByteArray reply(int size, int variant, int lineLength = 0)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i) {
-        const bool lineEnd = lineLength > 0 && i % (lineLength + 2) >= lineLength;
-        bytes[i]
-            = lineEnd ? "\r\n"[i % (lineLength + 2) - lineLength] : char('A' + (i + variant) % 26);
-    }
-    return bytes;
-}
-
 std::string replyName(int size, int lineLength)
 {
     return std::to_string(size) + (lineLength > 0 ? " lines" : "");
@@ -131,7 +120,8 @@ void DatagramToLabel(benchmark::State &state)
     const int socket = board().descriptor();
     const int size = int(state.range(0));
     const int lineLength = int(state.range(1));
-    const QByteArray replies[2] = {reply(size, 0, lineLength), reply(size, 1, lineLength)};
+    const QByteArray replies[2]
+        = {BenchReply(size, 0, lineLength), BenchReply(size, 1, lineLength)};
     const QString texts[2] = {QString::fromLatin1(replies[0]), QString::fromLatin1(replies[1])};
     const sockaddr_in to = SocketAddress("192.0.2.1", 7777);
     std::vector<double> us;
@@ -163,7 +153,7 @@ void LabelFloor(benchmark::State &state)
     static Peer panel(Peer::PanelSide, "192.0.2.1", 0);
     const int size = int(state.range(0));
     const int lineLength = int(state.range(1));
-    const QByteArray bytes = reply(size, 0, lineLength);
+    const QByteArray bytes = BenchReply(size, 0, lineLength);
     const sockaddr_in to = SocketAddress("192.0.2.1", panel.port());
     char buffer[4096];
     std::vector<double> us;

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -22,6 +23,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <memory>
 
@@ -214,18 +216,22 @@ private slots:
         QTest::newRow("button") << "Button2" << 11;
         QTest::newRow("reply label") << "Label1" << 13;
     }
-    // The design's face first; where it is missing, a close sans face at the same pixel height.
+    // The design's face where it is installed, else the first close sans face that is, named
+    // (so Qt searches for no fallback) and used, at the design's pixel height.
     void fonts()
     {
         QFETCH(QString, name);
         QFETCH(int, pixels);
         QWidget *widget = name == "TForm1" ? m_form.get() : control(name.toLatin1());
-        QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
+        const QStringList faces = QStringList {Unit1Design::DesignFace} + Unit1Design::CloseFaces;
+        const auto installed = std::find_if(faces.cbegin(), faces.cend(),
+            [](const QString &face) { return QFontDatabase::hasFamily(face); });
+        QVERIFY2(installed != faces.cend(), "no face of the design's list is installed");
+        QCOMPARE(widget->font().family(), *installed);
         QCOMPARE(widget->font().pixelSize(), pixels);
         const QFontInfo used(widget->font());
+        QCOMPARE(used.family(), *installed);
         QCOMPARE(used.pixelSize(), pixels);
-        const QStringList faces = QStringList {Unit1Design::DesignFace} + Unit1Design::CloseFaces;
-        QVERIFY2(faces.contains(used.family()), qPrintable(used.family()));
     }
 
     void replyLabelLooks()
