@@ -29,13 +29,16 @@ const QString &ReplyLabel::shownText() const
     m_shownFrom = current;
     m_shownRoom = room;
     // An empty label keeps the room of one blank, so it does not collapse to nothing.
-    m_shown = current.isEmpty() ? QStringLiteral(" ") : m_visible.of(current, room);
+    m_shownCut = false;
+    m_shown = current.isEmpty() ? QStringLiteral(" ") : m_visible.of(current, room, &m_shownCut);
     return m_shown;
 }
 
 QSize ReplyLabel::sizeHint() const
 {
-    const QSize textSize = fontMetrics().size(DrawFlags, shownText());
+    const QString &shown = shownText();
+    const QSize textSize
+        = m_shownCut ? m_visible.reach(m_shownRoom) : fontMetrics().size(DrawFlags, shown);
     const QMargins margins = contentsMargins();
     return textSize.grownBy(margins);
 }

@@ -7,8 +7,9 @@
 // The red label that shows the board's latest reply exactly as it came: plain text, "&" drawn
 // as itself, tabs expanded, and CR, LF or CR LF each breaking the line while text() keeps them.
 // adjustSize() fits it to its text; the group around it clips what runs past its edges. Only
-// the part that can show within the group is measured and drawn (VisibleText), so a long reply
-// costs no more than a short one; text() and screen readers still have the whole reply.
+// the part that can show within the group is drawn (VisibleText), and a reply cut to it is not
+// measured: the label then spans the room to the group's edges and a little past them. So a
+// long reply costs no more than a short one; text() and screen readers have the whole reply.
 class ReplyLabel : public QLabel {
     Q_OBJECT
 
@@ -28,5 +29,6 @@ private:
     mutable QString m_shownFrom;
     mutable QSize m_shownRoom;
     mutable QString m_shown;
+    mutable bool m_shownCut = false;
     mutable VisibleText m_visible;
 };

@@ -1,6 +1,7 @@
 #include "window/visibletext.h"
 
 #include <QVarLengthArray>
+#include <QtMath>
 
 #include <cmath>
 
@@ -33,12 +34,17 @@ qreal VisibleText::tabStop()
     return m_tabStop;
 }
 
-QString VisibleText::of(const QString &text, const QSize &room)
+QSize VisibleText::reach(const QSize &room) const
 {
     // Past the edges, room for glyphs that reach back over them and for the kerning of the
     // first glyph cut off.
-    const qreal margin = 2 * m_metrics.height();
-    const qreal width = KerningAllowance * (room.width() + margin);
+    const int margin = qCeil(2 * m_metrics.height());
+    return room.grownBy(QMargins(0, 0, margin, margin));
+}
+
+QString VisibleText::of(const QString &text, const QSize &room, bool *cut)
+{
+    const qreal width = KerningAllowance * reach(room).width();
     const qreal lineStep = m_metrics.height() + std::min<qreal>(0, m_metrics.leading());
     const int lines = std::max(1, int(std::ceil((room.height() + lineStep / 4) / lineStep)));
 
@@ -46,6 +52,7 @@ QString VisibleText::of(const QString &text, const QSize &room)
     const int n = int(text.size());
     QString shown;
     int i = 0;
+    *cut = false;
     for (int line = 0; line < lines; ++line) {
         if (line > 0)
             shown += QLatin1Char('\n');
@@ -57,6 +64,7 @@ QString VisibleText::of(const QString &text, const QSize &room)
                 x += glyph(s[i]).advance;
         }
         shown.append(s + start, i - start);
+        *cut = *cut || (i < n && !breaksLine(s[i]));
         QVarLengthArray<QChar, 8> lacking;
         for (; i < n && !breaksLine(s[i]); ++i) {
             if (!glyph(s[i]).inFace && !lacking.contains(s[i]))
@@ -66,6 +74,7 @@ QString VisibleText::of(const QString &text, const QSize &room)
         if (i == n)
             break;
         i += s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n') ? 2 : 1;
+        *cut = *cut || line + 1 == lines;
     }
     return shown;
 }

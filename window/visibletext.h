@@ -20,7 +20,10 @@ public:
     explicit VisibleText(const QFont &font = QFont());
 
     const QFont &font() const { return m_font; }
-    QString of(const QString &text, const QSize &room);
+    // Sets cut when anything was left out: a line cut, or lines below the room.
+    QString of(const QString &text, const QSize &room, bool *cut);
+    // The room with what lies past its edges that a cut text still holds.
+    QSize reach(const QSize &room) const;
 
 private:
     struct Glyph {
