@@ -22,15 +22,16 @@ const QString &ReplyLabel::shownText() const
     const QSize room = parent ? QSize(parent->width() - x(), parent->height() - y())
                               : QSize(Unbounded, Unbounded);
     const QString current = text();
-    if (current.isSharedWith(m_shownFrom) && room == m_shownRoom && font() == m_visible.font())
+    const bool sameFont = m_visible && font() == m_visible->font();
+    if (sameFont && current.isSharedWith(m_shownFrom) && room == m_shownRoom)
         return m_shown;
-    if (font() != m_visible.font())
-        m_visible = VisibleText(font());
+    if (!sameFont)
+        m_visible.emplace(font());
     m_shownFrom = current;
     m_shownRoom = room;
     // An empty label keeps the room of one blank, so it does not collapse to nothing.
     m_shownCut = false;
-    m_shown = current.isEmpty() ? QStringLiteral(" ") : m_visible.of(current, room, &m_shownCut);
+    m_shown = current.isEmpty() ? QStringLiteral(" ") : m_visible->of(current, room, &m_shownCut);
     return m_shown;
 }
 
@@ -38,7 +39,7 @@ QSize ReplyLabel::sizeHint() const
 {
     const QString &shown = shownText();
     const QSize textSize
-        = m_shownCut ? m_visible.reach(m_shownRoom) : fontMetrics().size(DrawFlags, shown);
+        = m_shownCut ? m_visible->reach(m_shownRoom) : fontMetrics().size(DrawFlags, shown);
     const QMargins margins = contentsMargins();
     return textSize.grownBy(margins);
 }

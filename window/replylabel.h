@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 // The red label that shows the board's latest reply exactly as it came: plain text, "&" drawn
 // as itself, tabs expanded, and CR, LF or CR LF each breaking the line while text() keeps them.
 // adjustSize() fits it to its text; the group around it clips what runs past its edges. Only
@@ -30,5 +32,5 @@ private:
     mutable QSize m_shownRoom;
     mutable QString m_shown;
     mutable bool m_shownCut = false;
-    mutable VisibleText m_visible;
+    mutable std::optional<VisibleText> m_visible; // made with the first reply, not at start-up
 };

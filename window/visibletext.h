@@ -17,7 +17,7 @@
 // The result has LF for every line break, as Qt draws them.
 class VisibleText {
 public:
-    explicit VisibleText(const QFont &font = QFont());
+    explicit VisibleText(const QFont &font);
 
     const QFont &font() const { return m_font; }
     // Sets cut when anything was left out: a line cut, or lines below the room.
