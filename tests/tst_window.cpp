@@ -205,6 +205,10 @@ private slots:
         const QImage icon(QStringLiteral(":/icons/varnex.png"));
         QCOMPARE(icon.size(), QSize(32, 32));
         QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
+        QCOMPARE(m_form->windowIcon().availableSizes(), QList<QSize> {QSize(32, 32)});
+        QCOMPARE(
+            m_form->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+            icon.convertToFormat(QImage::Format_ARGB32));
     }
 
     void fonts_data()
