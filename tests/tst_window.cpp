@@ -534,9 +534,6 @@ private slots:
             before.show();
             const QImage expected = renderedAt(m_form->GroupBox2, ratio);
             label->show();
-            if (qEnvironmentVariableIsSet("VARNEX_SAVE_PIXELS"))
-                shown.save(
-                    QStringLiteral("/tmp/pix-%1-%2.png").arg(QTest::currentDataTag()).arg(ratio));
             if (shown != expected) {
                 shown.save(QStringLiteral("replyPixels-shown.png"));
                 expected.save(QStringLiteral("replyPixels-expected.png"));
