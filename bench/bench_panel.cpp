@@ -8,6 +8,7 @@
 // Runs inside the test network (tests/netns/run.sh): the board is 192.0.2.2 on a veth pair.
 // Prints Google Benchmark's own table, then "FIGURE name ours floor unit" lines for bench/run.sh.
 #include "app/startup.h"
+#include "benchreply.h"
 #include "board/tnmudp.h"
 #include "peer.h"
 #include "window/unit1.h"
@@ -108,12 +109,9 @@ void PressFloor(benchmark::State &state)
     record(state, "press to wire floor", std::move(us));
 }
 
-QByteArray reply(int size, int variant)
+std::string replyName(int size, int lineLength)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char('A' + (i + variant) % 26);
-    return bytes;
+    return std::to_string(size) + (lineLength > 0 ? " lines" : "");
 }
 
 void DatagramToLabel(benchmark::State &state)
@@ -121,7 +119,9 @@ void DatagramToLabel(benchmark::State &state)
     form->Edit1->setText("192.0.2.2");
     const int socket = board().descriptor();
     const int size = int(state.range(0));
-    const QByteArray replies[2] = {reply(size, 0), reply(size, 1)};
+    const int lineLength = int(state.range(1));
+    const QByteArray replies[2]
+        = {BenchReply(size, 0, lineLength), BenchReply(size, 1, lineLength)};
     const QString texts[2] = {QString::fromLatin1(replies[0]), QString::fromLatin1(replies[1])};
     const sockaddr_in to = SocketAddress("192.0.2.1", 7777);
     std::vector<double> us;
@@ -144,7 +144,7 @@ void DatagramToLabel(benchmark::State &state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    record(state, "datagram to label " + std::to_string(size), std::move(us));
+    record(state, "datagram to label " + replyName(size, lineLength), std::move(us));
 }
 
 void LabelFloor(benchmark::State &state)
@@ -152,7 +152,8 @@ void LabelFloor(benchmark::State &state)
     static Peer board(Peer::BoardSide, "192.0.2.2", 0);
     static Peer panel(Peer::PanelSide, "192.0.2.1", 0);
     const int size = int(state.range(0));
-    const QByteArray bytes = reply(size, 0);
+    const int lineLength = int(state.range(1));
+    const QByteArray bytes = BenchReply(size, 0, lineLength);
     const sockaddr_in to = SocketAddress("192.0.2.1", panel.port());
     char buffer[4096];
     std::vector<double> us;
@@ -164,7 +165,7 @@ void LabelFloor(benchmark::State &state)
         ::recv(panel.descriptor(), buffer, sizeof buffer, 0);
         us.push_back(micros(Clock::now() - start));
     }
-    record(state, "datagram to label floor " + std::to_string(size), std::move(us));
+    record(state, "datagram to label floor " + replyName(size, lineLength), std::move(us));
 }
 
 struct FloodResult {
@@ -248,8 +249,16 @@ void registerAll(int iterations)
     };
     add("PressToWire", PressToWire);
     add("PressFloor", PressFloor);
-    add("DatagramToLabel", DatagramToLabel)->Arg(9)->Arg(1)->Arg(64)->Arg(512)->Arg(2048);
-    add("LabelFloor", LabelFloor)->Arg(9)->Arg(1)->Arg(64)->Arg(512)->Arg(2048);
+    // Reply sizes: one line of 9, 1, 64, 512 and 2,048 bytes, and 2,048 bytes in lines of 30.
+    for (auto function : {DatagramToLabel, LabelFloor}) {
+        add(function == DatagramToLabel ? "DatagramToLabel" : "LabelFloor", function)
+            ->Args({9, 0})
+            ->Args({1, 0})
+            ->Args({64, 0})
+            ->Args({512, 0})
+            ->Args({2048, 0})
+            ->Args({2048, 30});
+    }
 }
 
 int main(int argc, char **argv)
@@ -290,9 +299,8 @@ int main(int argc, char **argv)
             name + " p99", percentile(samples[name], 0.99), percentile(samples[floor], 0.99), "us");
     };
     latency("press to wire", "press to wire floor");
-    for (int size : {9, 1, 64, 512, 2048})
-        latency("datagram to label " + std::to_string(size),
-            "datagram to label floor " + std::to_string(size));
+    for (const std::string size : {"9", "1", "64", "512", "2048", "2048 lines"})
+        latency("datagram to label " + size, "datagram to label floor " + size);
     figure("flood longest event-loop silence", f.longestSilenceMs, 1, "ms");
     figure("flood drain " + std::to_string(floodSize), f.drainMs, 0, "ms");
     figure("flood last datagram shown", f.lastShown ? 1 : 0, 1, "yes");

@@ -11,8 +11,10 @@ scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON >&2
 build=$root/build
 
 runs=21
+stream_replies=500 stream_rounds=5
 if [ "${1:-}" = --quick ]; then
     runs=3
+    stream_replies=50 stream_rounds=1
     export VARNEX_BENCH_ITERATIONS=300 VARNEX_BENCH_FLOOD=5000
 fi
 
@@ -21,6 +23,11 @@ trap 'rm -rf "$work"' EXIT
 
 echo "start-up: $runs interleaved pairs" >&2
 tests/netns/run.sh tests/e2e/run-e2e.sh bench/startup-pairs.sh "$build" "$runs" >"$work/startup"
+echo "start-up instructions (callgrind)" >&2
+tests/netns/run.sh tests/e2e/run-e2e.sh bench/startup-instructions.sh "$build" >"$work/instructions"
+echo "the real program's CPU per reply: $stream_rounds rounds of $stream_replies replies of each kind" >&2
+tests/netns/run.sh tests/e2e/run-e2e.sh "$build/bench/reply_stream" "$build/app/varnex" \
+    "$stream_replies" "$stream_rounds" >"$work/stream"
 echo "in-process figures" >&2
 tests/netns/run.sh "$build/bench/bench_panel" --benchmark_format=console >"$work/panel" 2>"$work/panel.err" \
     || { cat "$work/panel.err" >&2; exit 1; }
@@ -68,3 +75,26 @@ for size in 1 64 512 2048; do
     row "growth: datagram to label, $size-byte reply, median (µs)" "$m" "$mf" "$(ratio "$m" "$mf")" "-" "-"
 done
 row "growth: start-up work that grows with anything" "none" "-" "-" "-" "-"
+
+# Long replies cost what can be seen: 2,048 bytes (one line, and lines of 30) against 9 bytes.
+m9=$(figure "datagram to label 9 median" 3)
+for kind in 2048 "2048 lines"; do
+    m=$(figure "datagram to label $kind median" 3)
+    r=$(ratio "$m" "$m9")
+    row "long reply in-process: datagram to label, $kind / 9 bytes (median µs)" "$m" "$m9" "$r" "ratio ≤ 2" "$(met "$r" "<=" 2)"
+done
+# The real program under Xvfb: CPU per reply by kind, and per round the ratio to 9 bytes.
+awk '$1 == "9" { print $2 }' "$work/stream" | median >"$work/s9"
+for kind in 2048 2048-lines; do
+    awk -v k="$kind" '$1 == k { print $2 }' "$work/stream" | median >"$work/s"
+    awk -v k="$kind" '$1 == "9" { n = $2 } $1 == k { print $2 / n }' "$work/stream" | median >"$work/sr"
+    r=$(awk '{ printf "%.2f", $1 }' "$work/sr")
+    row "long reply, real program: CPU per reply, $kind / 9 bytes (median of $stream_rounds rounds, µs)" \
+        "$(cat "$work/s")" "$(cat "$work/s9")" "$r" "ratio ≤ 2" "$(met "$r" "<=" 2)"
+done
+# Start-up in instructions to the first window's map request (callgrind repeats exactly).
+iv=$(awk '$1 == "varnex" { print $2 }' "$work/instructions")
+ib=$(awk '$1 == "baseline" { print $2 }' "$work/instructions")
+ri=$(awk -v a="$iv" -v b="$ib" 'BEGIN { printf "%.3f", a / b }')
+row "start-up instructions to the window (callgrind, M)" "$(awk -v a="$iv" 'BEGIN { printf "%.1f", a / 1e6 }')" \
+    "$(awk -v a="$ib" 'BEGIN { printf "%.1f", a / 1e6 }')" "$ri" "ratio ≤ 1.05" "$(met "$ri" "<=" 1.05)"

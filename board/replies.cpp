@@ -23,10 +23,17 @@ QString ReplyText(const char *bytes, int numberBytes)
         return {};
     const void *nul = std::memchr(bytes, '\0', size_t(numberBytes));
     const int length = nul ? int(static_cast<const char *>(nul) - bytes) : numberBytes;
-    QString text(length, Qt::Uninitialized);
-    QChar *out = text.data();
-    for (int i = 0; i < length; ++i)
-        out[i] = Windows1252Char(static_cast<unsigned char>(bytes[i]));
+    // Latin-1 for all but 0x80-0x9F, which are fixed after; a reply may be 2,048 bytes.
+    QString text = QString::fromLatin1(bytes, length);
+    QChar *out = nullptr;
+    for (int i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if ((byte & 0xe0) == 0x80) {
+            if (!out)
+                out = text.data();
+            out[i] = Windows1252Char(byte);
+        }
+    }
     return text;
 }
 

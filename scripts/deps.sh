@@ -36,6 +36,8 @@ if [ "$group" = test ]; then
     packages+=(clang-14 libclang-rt-14-dev)
     # Google Benchmark for the benchmarks, which the test run builds and runs briefly.
     packages+=(libbenchmark-dev)
+    # valgrind's callgrind counts start-up instructions, which repeat exactly unlike times.
+    packages+=(valgrind)
     # The Debian package: its dependencies from the binary (dpkg-shlibdeps, file) and a check of
     # its menu entry.
     packages+=(dpkg-dev file desktop-file-utils)

@@ -9,17 +9,21 @@
 #include "window/unit1.h"
 #include "window/unit1design.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <memory>
 
@@ -69,6 +73,43 @@ private:
         QImage image(label.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         label.render(&image);
+        return image;
+    }
+
+    // What the label drew before it measured only what can be seen: the whole reply, with the
+    // same flags, font, palette and place, sized to all of its text.
+    class WholeTextLabel : public QWidget {
+    public:
+        WholeTextLabel(const ReplyLabel &model, const QString &text)
+            : QWidget(model.parentWidget()), m_drawn(text)
+        {
+            m_drawn.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            m_drawn.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            setFont(model.font());
+            setPalette(model.palette());
+            setForegroundRole(model.foregroundRole());
+            setGeometry(QRect(model.pos(), QFontMetrics(font()).size(Flags, m_drawn)));
+        }
+
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter painter(this);
+            style()->drawItemText(
+                &painter, contentsRect(), Flags, palette(), isEnabled(), m_drawn, foregroundRole());
+        }
+
+    private:
+        static constexpr int Flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
+        QString m_drawn;
+    };
+
+    static QImage renderedAt(QWidget *widget, qreal ratio)
+    {
+        QImage image(widget->size() * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        widget->render(&image);
         return image;
     }
 
@@ -164,6 +205,10 @@ private slots:
         const QImage icon(QStringLiteral(":/icons/varnex.png"));
         QCOMPARE(icon.size(), QSize(32, 32));
         QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
+        QCOMPARE(m_form->windowIcon().availableSizes(), QList<QSize> {QSize(32, 32)});
+        QCOMPARE(
+            m_form->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+            icon.convertToFormat(QImage::Format_ARGB32));
     }
 
     void fonts_data()
@@ -175,18 +220,22 @@ private slots:
         QTest::newRow("button") << "Button2" << 11;
         QTest::newRow("reply label") << "Label1" << 13;
     }
-    // The design's face first; where it is missing, a close sans face at the same pixel height.
+    // The design's face where it is installed, else the first close sans face that is, named
+    // (so Qt searches for no fallback) and used, at the design's pixel height.
     void fonts()
     {
         QFETCH(QString, name);
         QFETCH(int, pixels);
         QWidget *widget = name == "TForm1" ? m_form.get() : control(name.toLatin1());
-        QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
+        const QStringList faces = QStringList {Unit1Design::DesignFace} + Unit1Design::CloseFaces;
+        const auto installed = std::find_if(faces.cbegin(), faces.cend(),
+            [](const QString &face) { return QFontDatabase::hasFamily(face); });
+        QVERIFY2(installed != faces.cend(), "no face of the design's list is installed");
+        QCOMPARE(widget->font().family(), *installed);
         QCOMPARE(widget->font().pixelSize(), pixels);
         const QFontInfo used(widget->font());
+        QCOMPARE(used.family(), *installed);
         QCOMPARE(used.pixelSize(), pixels);
-        const QStringList faces = QStringList {Unit1Design::DesignFace} + Unit1Design::CloseFaces;
-        QVERIFY2(faces.contains(used.family()), qPrintable(used.family()));
     }
 
     void replyLabelLooks()
@@ -418,6 +467,79 @@ private slots:
         QVERIFY(rendered(withOe).height() >= 2 * metrics.height());
         QVERIFY(inked(rendered(ReplyText("\x81", 1))));
         QVERIFY(!inked(rendered(QStringLiteral(" "))));
+    }
+
+    void replyPixels_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        const auto lines = [](int count, const QByteArray &line) {
+            QByteArray bytes;
+            while (bytes.size() < 2048)
+                bytes += line + "\r\n";
+            bytes.truncate(count > 0 ? std::min<int>(count * (line.size() + 2), 2048) : 2048);
+            return bytes;
+        };
+        QByteArray alphabet(2048, Qt::Uninitialized);
+        for (int i = 0; i < alphabet.size(); ++i)
+            alphabet[i] = char('A' + i % 26);
+        QByteArray all;
+        for (int b = 1; b < 256; ++b)
+            all += char(b);
+        QTest::newRow("short") << QByteArray("T=21.5");
+        QTest::newRow("CR LF lines") << QByteArray("T=21.5\r\nR1=1\rR2=0\n\r\nend");
+        QTest::newRow("ampersands") << QByteArray("A&B&&C &R");
+        QTest::newRow("markup") << QByteArray("<b>x</b><img src=/etc/passwd>");
+        QTest::newRow("tabs") << QByteArray("a\tb\t\tc\r\n\td");
+        QTest::newRow("1252 bytes") << all;
+        QTest::newRow("2048, one line") << alphabet;
+        QTest::newRow("2048 W") << QByteArray(2048, 'W');
+        QTest::newRow("2048 i") << QByteArray(2048, 'i');
+        QTest::newRow("2048 dots") << QByteArray(2048, '.');
+        QTest::newRow("2048 kerning pairs") << QByteArray("AVATAWLTYo,r.").repeated(158);
+        QTest::newRow("2048 tightly kerned") << QByteArray("L'T.").repeated(512);
+        QTest::newRow("2048 tabs") << QByteArray(2047, '\t') + "x";
+        QTest::newRow("2048 tabs and text") << QByteArray("x\t\tyy\t").repeated(292);
+        QTest::newRow("2048 high bytes") << all.mid(127).repeated(17).left(2048);
+        QTest::newRow("2048 control bytes") << QByteArray("\x01\x07\x08\x1b\x7f").repeated(409);
+        QTest::newRow("undefined byte far out") << QByteArray(2040, 'W') + "\x81\x8d\x8f";
+        QTest::newRow("undefined byte on line 2")
+            << QByteArray("one\n") + QByteArray(2000, 'W') + "\x81" + "\nthree\nfour";
+        QTest::newRow("2048, short lines") << lines(0, "R1=1 R2=0 T=21.5");
+        QTest::newRow("2048, long lines") << lines(0, QByteArray(300, 'M'));
+        QTest::newRow("2048, empty lines") << QByteArray("\r\n").repeated(1024);
+        QTest::newRow("2048, CR only") << QByteArray("ab\r").repeated(682);
+    }
+    // The group looks the same, pixel for pixel, as when the label drew the whole reply, at 1x,
+    // 1.5x and 2x; the label's text and what a screen reader reads stay the whole reply.
+    void replyPixels()
+    {
+        QFETCH(QByteArray, reply);
+        const QString text = ReplyText(reply.constData(), int(reply.size()));
+        ReplyLabel *label = m_form->Label1;
+        label->setText(text);
+        label->adjustSize();
+        QCOMPARE(label->text(), text);
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(reader);
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setText(text);
+        QCOMPARE(reader->text(QAccessible::Name),
+            QAccessible::queryAccessibleInterface(&plain)->text(QAccessible::Name));
+
+        for (const qreal ratio : {1.0, 1.5, 2.0}) {
+            const QImage shown = renderedAt(m_form->GroupBox2, ratio);
+            label->hide();
+            WholeTextLabel before(*label, text);
+            before.show();
+            const QImage expected = renderedAt(m_form->GroupBox2, ratio);
+            label->show();
+            if (shown != expected) {
+                shown.save(QStringLiteral("replyPixels-shown.png"));
+                expected.save(QStringLiteral("replyPixels-expected.png"));
+            }
+            QVERIFY2(shown == expected, qPrintable(QStringLiteral("at %1x").arg(ratio)));
+        }
     }
 
     // A reply too long and too tall for the group runs past the label's room and is cut off
@@ -690,8 +812,15 @@ private slots:
         QCOMPARE(m_form->Label1->findChild<QTextDocument *>(), nullptr);
         QCOMPARE(m_form->Label1->textInteractionFlags(), Qt::NoTextInteraction);
         QVERIFY(!m_form->Label1->openExternalLinks());
-        QCOMPARE(m_form->Label1->width(),
-            QFontMetrics(m_form->Label1->font()).size(Qt::TextExpandTabs, text).width());
+        // The label fits a reply that fits in the group; a longer one it measures only as far as
+        // can be seen, and still reaches past the group's edge, which cuts it off.
+        const int whole
+            = QFontMetrics(m_form->Label1->font()).size(Qt::TextExpandTabs, text).width();
+        const int room = m_form->GroupBox2->width() - m_form->Label1->x();
+        if (whole <= room)
+            QCOMPARE(m_form->Label1->width(), whole);
+        else
+            QVERIFY(m_form->Label1->width() > room);
 
         // An "&R" in a reply is no shortcut: Alt+R moves nothing and sends nothing.
         QWidget *focused = QApplication::focusWidget();

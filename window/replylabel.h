@@ -1,10 +1,17 @@
 #pragma once
 
+#include "window/visibletext.h"
+
 #include <QLabel>
+
+#include <optional>
 
 // The red label that shows the board's latest reply exactly as it came: plain text, "&" drawn
 // as itself, tabs expanded, and CR, LF or CR LF each breaking the line while text() keeps them.
-// adjustSize() fits it to its text; the group around it clips what runs past its edges.
+// adjustSize() fits it to its text; the group around it clips what runs past its edges. Only
+// the part that can show within the group is drawn (VisibleText), and a reply cut to it is not
+// measured: the label then spans the room to the group's edges and a little past them. So a
+// long reply costs no more than a short one; text() and screen readers have the whole reply.
 class ReplyLabel : public QLabel {
     Q_OBJECT
 
@@ -14,9 +21,16 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // The text as drawn: line breaks made uniform, nothing that Qt would take as markup.
-    static QString DrawnText(const QString &text);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    const QString &shownText() const;
+
+    // What shownText() was last made from, and what it made.
+    mutable QString m_shownFrom;
+    mutable QSize m_shownRoom;
+    mutable QString m_shown;
+    mutable bool m_shownCut = false;
+    mutable std::optional<VisibleText> m_visible; // made with the first reply, not at start-up
 };

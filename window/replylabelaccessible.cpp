@@ -11,7 +11,11 @@ ReplyLabelAccessible::ReplyLabelAccessible(ReplyLabel *label)
 
 QString ReplyLabelAccessible::shown() const
 {
-    return ReplyLabel::DrawnText(static_cast<const ReplyLabel *>(widget())->text());
+    // The reply as it reads on screen: CR, LF and CR LF each one line break.
+    QString text = static_cast<const ReplyLabel *>(widget())->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
 }
 
 QString ReplyLabelAccessible::text(QAccessible::Text t) const

@@ -10,15 +10,41 @@
 #include "window/returnkeypresses.h"
 #include "window/unit1design.h"
 
+#include <QFontDatabase>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+
 TForm1 *Form1 = nullptr;
+
+namespace {
+// The design's face where it is installed, else the first close face that is; looked up once.
+// Naming it spares Qt its search for a fallback of a missing face, which draws the same.
+QString faceInUse()
+{
+    static const QString face = [] {
+        for (const QString &candidate :
+            QStringList {Unit1Design::DesignFace} + Unit1Design::CloseFaces) {
+            if (!QFontDatabase::styles(candidate).isEmpty())
+                return candidate;
+        }
+        return Unit1Design::DesignFace; // none installed: Qt's own fallback
+    }();
+    return face;
+}
+} // namespace
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     QFont::insertSubstitutions(Unit1Design::DesignFace, Unit1Design::CloseFaces);
     QAccessible::installFactory(&AccessibleFactory);
-    setupUi(this);
-    pinFontToDesignPixels(this);
+    setupUi(this); // the window's font is pinned as soon as it is set (changeEvent)
     pinFontToDesignPixels(Label1);
+    // The program's icon, read as the PNG it is: asked to guess the format, Qt would load every
+    // image plugin it has to ask them first.
+    QImageReader icon(QStringLiteral(":/icons/varnex.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
 
     // Fixed frame: system menu, minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -53,10 +79,26 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 void TForm1::pinFontToDesignPixels(QWidget *widget)
 {
     QFont font = widget->font();
+    bool changed = false;
     if (font.pointSizeF() > 0) {
         font.setPixelSize(qRound(font.pointSizeF() * Unit1Design::PixelsPerInch / 72));
-        widget->setFont(font);
+        changed = true;
     }
+    if (font.family() == Unit1Design::DesignFace && faceInUse() != Unit1Design::DesignFace) {
+        font.setFamily(faceInUse());
+        changed = true;
+    }
+    if (changed)
+        widget->setFont(font);
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    // setupUi sets the design's font before it makes the controls: pin it at once, so that no
+    // control measures its text in the face asked for or at a size the window will not keep.
+    if (event->type() == QEvent::FontChange)
+        pinFontToDesignPixels(this);
+    QWidget::changeEvent(event);
 }
 
 void TForm1::NMUDP1DataReceived(QObject *, int NumberBytes, const QString &FromIP, int)

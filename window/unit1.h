@@ -25,7 +25,11 @@ public:
     void Button4Click(QObject *Sender);
     void Button1Click(QObject *Sender);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The design's point size as pixels at 96 dpi, in the face in use.
     void pinFontToDesignPixels(QWidget *widget);
 };
 

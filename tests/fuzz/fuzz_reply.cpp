@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QImage>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdint>
 #include <cstdio>
@@ -106,15 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CHECK(!text.contains(QChar(0)));
     CHECK(text.size() == kept || bytes[text.size()] == '\0');
 
-    // What the label draws: every break a line feed, nothing lost or added.
-    const QString drawn = ReplyLabel::DrawnText(text);
-    CHECK(!drawn.contains(QLatin1Char('\r')));
-    CHECK(drawn.size() == text.size() - text.count(QLatin1String("\r\n")));
-    CHECK(drawn.count(QLatin1Char('\n')) == lineBreaks(text));
+    // The label keeps the whole text, and is as tall as its lines or reaches the group's edge.
     label->setText(text);
     label->adjustSize();
     CHECK(label->text() == text);
-    CHECK(label->height() >= (lineBreaks(text) + 1) * label->fontMetrics().lineSpacing() - 1);
+    const int room = label->parentWidget()->height() - label->y();
+    CHECK(label->height()
+        >= std::min((lineBreaks(text) + 1) * label->fontMetrics().lineSpacing() - 1, room));
     QImage visible(365, 93, QImage::Format_RGB32);
     visible.fill(Qt::white);
     label->parentWidget()->render(&visible);

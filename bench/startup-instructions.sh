@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Counts the instructions (callgrind) that varnex and the bare baseline window each take from
+# exec to the request that maps their first window (bench/stopatmap.c ends them there); prints
+# "<name> <instructions>" for each. Run under the X server of run-e2e.sh, in the test network.
+# CALLGRIND_KEEP=DIR keeps the profiles there.
+set -euo pipefail
+build=$1
+out=${CALLGRIND_KEEP:-$(mktemp -d)}
+mkdir -p "$out"
+for name in varnex baseline; do
+    program=$build/app/varnex
+    [ "$name" = baseline ] && program=$build/bench/bench_baseline
+    LD_PRELOAD=$build/bench/libstopatmap.so valgrind --tool=callgrind -q \
+        --callgrind-out-file="$out/callgrind.$name.%p" "$program" &
+    pid=$!
+    wait $pid || true
+    # The program's own profile, not those of children it forks (a D-Bus launcher).
+    echo "$name $(awk '/^summary:/ { print $2 }' "$out/callgrind.$name.$pid")"
+done
+[ -n "${CALLGRIND_KEEP:-}" ] || rm -rf "$out"
