@@ -29,7 +29,7 @@ if [ "$group" = quick ] || [ "$group" = test ]; then
     packages+=(openbox x11-utils)
     # The real program as a screen reader meets it: session bus, AT-SPI bus and registry, the
     # AT-SPI client library; and a headless Wayland compositor to run it on.
-    packages+=(dbus-daemon at-spi2-core libatspi2.0-dev weston)
+    packages+=(dbus-daemon at-spi2-core libatspi2.0-dev pkg-config weston)
 fi
 if [ "$group" = test ]; then
     # clang with its sanitizer and libFuzzer runtimes for the sanitizer build and the fuzzers.

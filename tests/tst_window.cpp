@@ -521,11 +521,10 @@ private slots:
         QCOMPARE(label->text(), text);
         QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(label);
         QVERIFY(reader);
-        QLabel plain;
-        plain.setTextFormat(Qt::PlainText);
-        plain.setText(text);
-        QCOMPARE(reader->text(QAccessible::Name),
-            QAccessible::queryAccessibleInterface(&plain)->text(QAccessible::Name));
+        QString whole = text; // all of it, its line breaks as drawn
+        whole.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        whole.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QCOMPARE(reader->text(QAccessible::Name), whole);
 
         for (const qreal ratio : {1.0, 1.5, 2.0}) {
             const QImage shown = renderedAt(m_form->GroupBox2, ratio);
