@@ -56,9 +56,10 @@ panel() {
 
 inside() {
     export DEBIAN_FRONTEND=noninteractive
-    # An X server and a window finder stand in for the user's desktop; nothing the panel needs.
-    step "desktop stand-in (Xvfb, xdotool) installed" \
-        sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends xvfb xdotool </dev/null'
+    # An X server and a window finder stand in for the user's desktop, and the test network that
+    # the panel is started in needs mount and ip; nothing the panel itself needs.
+    step "desktop stand-in (Xvfb, xdotool) and test network tools installed" \
+        sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends xvfb xdotool mount iproute2 </dev/null'
     tests/e2e/run-e2e.sh tests/fresh/run.sh --panel
     step "VARNEX_QUICK=1 ./test.sh" env VARNEX_QUICK=1 ./test.sh </dev/null
 }
