@@ -8,6 +8,13 @@
 #include <QMessageBox>
 
 namespace {
+// The texts of the box now open and of those waiting for it to close, in turn.
+QStringList &toShow()
+{
+    static QStringList texts;
+    return texts;
+}
+
 ErrorBox &replacement()
 {
     static ErrorBox box;
@@ -42,12 +49,26 @@ QString ApplicationTitle(const QString &programFile)
 
 void ShowException(const Exception &failure)
 {
+    // One box at a time. A box runs its own event loop, in which further failures can come
+    // (lookups that fail while it is open): each is shown after it, in turn, rather than as a
+    // stack of boxes to be closed newest first. A failure whose text is already open or waiting
+    // adds nothing the user can read and is folded into that box: twenty presses against a dead
+    // name server give one "Host Lookup Canceled.", not twenty.
+    QStringList &texts = toShow();
     const QString text = ErrorText(failure.Message());
+    if (texts.contains(text))
+        return;
+    texts << text;
+    if (texts.size() > 1)
+        return; // the open box's loop shows it next
     const QString caption = ApplicationTitle(QCoreApplication::applicationFilePath());
-    if (replacement())
-        replacement()(text, caption);
-    else
-        showModalBox(text, caption);
+    while (!texts.isEmpty()) {
+        if (replacement())
+            replacement()(texts.first(), caption);
+        else
+            showModalBox(texts.first(), caption);
+        texts.removeFirst();
+    }
 }
 
 void SetErrorBox(ErrorBox box)

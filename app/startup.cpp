@@ -6,6 +6,7 @@
 #include "window/unit1.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWindow>
 
@@ -77,6 +78,14 @@ int RunApplication()
         // Once the window is on screen, say so if another program holds our port.
         new FirstExposure(Form1, [] { Dispatch([] { Form1->NMUDP1->CheckBound(); }); });
         QApplication::exec();
+        // The window is closed, but what the user pressed before still goes out (or fails,
+        // shown in its box) before the program ends.
+        if (Form1->NMUDP1->Sending()) {
+            QApplication::setQuitOnLastWindowClosed(false); // a box closing must not end the wait
+            QEventLoop sending;
+            QObject::connect(Form1->NMUDP1, &TNMUDP::AllSent, &sending, &QEventLoop::quit);
+            sending.exec();
+        }
     });
     Form1 = nullptr;
     return 0;

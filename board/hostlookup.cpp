@@ -1,5 +1,6 @@
 #include "board/hostlookup.h"
 
+#include <QTimer>
 #include <QUrl>
 
 #include <arpa/inet.h>
@@ -15,7 +16,10 @@ struct HostLookup::Mailbox {
     HostLookup *owner;
 };
 
-HostLookup::HostLookup(QObject *parent) : QObject(parent), m_mailbox(new Mailbox {{}, this}) { }
+HostLookup::HostLookup(QObject *parent, std::chrono::milliseconds patience)
+    : QObject(parent), m_mailbox(new Mailbox {{}, this}), m_patience(patience)
+{
+}
 
 HostLookup::~HostLookup()
 {
@@ -27,23 +31,50 @@ HostLookup::~HostLookup()
 int HostLookup::start(const QString &name)
 {
     const int id = ++m_nextId;
-    try {
-        std::thread([mailbox = m_mailbox, id, name] {
-            const std::optional<IPv4> address = ResolveIPv4(name);
-            const std::lock_guard<std::mutex> lock(mailbox->mutex);
-            if (mailbox->owner)
-                mailbox->owner->post(id, address);
-        }).detach();
-    } catch (const std::system_error &) {
-        post(id, std::nullopt); // no thread to be had: the lookup fails like any other
-    }
+    m_unanswered.insert(id);
+    m_queued.append({id, name});
+    QTimer::singleShot(m_patience, this, [this, id] { giveUp(id); });
+    runNext();
     return id;
 }
 
-void HostLookup::post(int id, std::optional<IPv4> address)
+void HostLookup::runNext()
 {
-    QMetaObject::invokeMethod(
-        this, [this, id, address] { emit answered(id, address); }, Qt::QueuedConnection);
+    while (m_running < MaxThreads && !m_queued.isEmpty()) {
+        const auto [id, name] = m_queued.takeFirst();
+        ++m_running;
+        try {
+            std::thread([mailbox = m_mailbox, id = id, name = name] {
+                const std::optional<IPv4> address = ResolveIPv4(name);
+                const std::lock_guard<std::mutex> lock(mailbox->mutex);
+                if (HostLookup *owner = mailbox->owner) {
+                    QMetaObject::invokeMethod(
+                        owner, [owner, id, address] { owner->threadAnswered(id, address); },
+                        Qt::QueuedConnection);
+                }
+            }).detach();
+        } catch (const std::system_error &) {
+            // No thread to be had: the lookup fails like any other, after start() returned.
+            QMetaObject::invokeMethod(
+                this, [this, id = id] { threadAnswered(id, std::nullopt); }, Qt::QueuedConnection);
+        }
+    }
+}
+
+void HostLookup::threadAnswered(int id, std::optional<IPv4> address)
+{
+    --m_running;
+    runNext();
+    if (m_unanswered.remove(id))
+        emit answered(id, address);
+}
+
+void HostLookup::giveUp(int id)
+{
+    if (!m_unanswered.remove(id))
+        return;
+    m_queued.removeIf([id](const QPair<int, QString> &queued) { return queued.first == id; });
+    emit answered(id, std::nullopt);
 }
 
 std::optional<IPv4> ResolveIPv4(const QString &name)
@@ -56,6 +87,8 @@ std::optional<IPv4> ResolveIPv4(const QString &name)
     addrinfo hints {};
     hints.ai_family = AF_UNSPEC; // asked for IPv4 only, the C library turns ::1 into 127.0.0.1
     hints.ai_socktype = SOCK_DGRAM;
+    // Only the families this host has an address of: without IPv6 no IPv6 answer is waited for.
+    hints.ai_flags = AI_ADDRCONFIG;
     addrinfo *answer = nullptr;
     if (::getaddrinfo(ace.constData(), nullptr, &hints, &answer) != 0)
         return std::nullopt;

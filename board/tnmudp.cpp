@@ -1,8 +1,6 @@
 #include "board/tnmudp.h"
 
-#include "board/destination.h"
-#include "board/dispatch.h"
-#include "board/hostlookup.h"
+#include "board/sendqueue.h"
 #include "board/udpsockerror.h"
 
 #include <QSocketNotifier>
@@ -28,14 +26,15 @@ sockaddr_in socketAddress(IPv4 address, quint16 port)
     sa.sin_port = htons(port);
     return sa;
 }
-
-const QString NullRemoteAddress = QStringLiteral("Null Remote Address");
 } // namespace
 
 TNMUDP::TNMUDP(quint16 localPort, QObject *parent)
-    : QObject(parent), m_localPort(localPort), m_hostLookup(new HostLookup(this))
+    : QObject(parent), m_localPort(localPort),
+      m_sends(new SendQueue([this](IPv4 address, quint16 port,
+                                const QByteArray &message) { sendTo(address, port, message); },
+          this))
 {
-    connect(m_hostLookup, &HostLookup::answered, this, &TNMUDP::lookedUp);
+    connect(m_sends, &SendQueue::drained, this, &TNMUDP::AllSent);
 
     m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_socket < 0)
@@ -84,37 +83,18 @@ void TNMUDP::CheckBound() const
 
 void TNMUDP::SendDatagram(const char *bytes, int length)
 {
-    const QByteArray message(bytes, length);
-    const quint16 port = quint16(m_remotePort);
-    const Destination destination = DestinationOf(m_remoteHost);
-    switch (destination.kind) {
-    case Destination::NullAddress:
-        throw UDPSockError(NullRemoteAddress);
-    case Destination::Dotted:
-        sendTo(destination.address, port, message);
-        return;
-    case Destination::HostName:
-        // Each press waits for its own answer; the window stays live meanwhile, and a press
-        // made while another is still waiting goes out on its own.
-        m_lookups.insert(m_hostLookup->start(m_remoteHost), {port, message});
-        return;
-    }
+    m_sends->push(m_remoteHost, quint16(m_remotePort), QByteArray(bytes, length));
 }
 
-void TNMUDP::lookedUp(int lookup, std::optional<IPv4> address)
+bool TNMUDP::Sending() const
 {
-    const PendingSend pending = m_lookups.take(lookup);
-    Dispatch([&] {
-        if (!address)
-            throw UDPSockError(QStringLiteral("Host Lookup Canceled"));
-        sendTo(*address, pending.port, pending.message);
-    });
+    return !m_sends->isEmpty();
 }
 
 void TNMUDP::sendTo(IPv4 address, quint16 port, const QByteArray &message)
 {
     if (address == INADDR_ANY)
-        throw UDPSockError(NullRemoteAddress);
+        throw UDPSockError(QStringLiteral("Null Remote Address"));
     const sockaddr_in remote = socketAddress(address, port);
     const ssize_t sent = ::sendto(m_socket, message.constData(), size_t(message.size()), 0,
         reinterpret_cast<const sockaddr *>(&remote), sizeof remote);

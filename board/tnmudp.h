@@ -3,14 +3,13 @@
 #include "board/ipv4address.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QString>
 
 #include <optional>
 
-class HostLookup;
 class QSocketNotifier;
+class SendQueue;
 
 // The program's UDP endpoint: one IPv4 datagram socket bound to 0.0.0.0:LocalPort, used for
 // both directions. It sends to RemoteHost:RemotePort and announces every datagram that arrives.
@@ -39,11 +38,16 @@ public:
     // The address the last datagram went to, if any went out.
     std::optional<IPv4> LastRemoteAddress() const { return m_lastRemote; }
 
-    // Sends the bytes as one datagram to RemoteHost:RemotePort. A dotted address goes out at
-    // once; a host name is looked up afresh in the background and the datagram leaves when the
-    // answer comes, its failures then shown through the dispatch. Throws UDPSockError for 0.0.0.0
-    // or an empty host, and when the system refuses the send.
+    // Sends the bytes as one datagram to RemoteHost:RemotePort. Datagrams leave in the order
+    // they were given: a dotted address goes out at once unless an earlier datagram still
+    // waits; a host name is looked up afresh in the background, and the datagram leaves in its
+    // turn once the answer comes, its failures then shown through the dispatch. Throws
+    // UDPSockError for 0.0.0.0 or an empty host, and when the system refuses a send made now.
     void SendDatagram(const char *bytes, int length);
+
+    // Whether datagrams given to SendDatagram still wait to go out; AllSent() follows when none
+    // does any more.
+    bool Sending() const;
 
     // Copies the datagram just announced into buffer (at most length bytes) and sets length to
     // the number copied. Valid while OnDataReceived runs.
@@ -52,16 +56,9 @@ public:
 signals:
     // One per arriving datagram; NumberBytes is at most StoreSize.
     void OnDataReceived(QObject *Sender, int NumberBytes, const QString &FromIP, int Port);
-
-private slots:
-    void lookedUp(int lookup, std::optional<IPv4> address);
+    void AllSent();
 
 private:
-    struct PendingSend {
-        quint16 port;
-        QByteArray message;
-    };
-
     void readArrival();
     void sendTo(IPv4 address, quint16 port, const QByteArray &message);
 
@@ -71,8 +68,7 @@ private:
     QString m_remoteHost;
     int m_remotePort = 0;
     std::optional<IPv4> m_lastRemote;
-    HostLookup *m_hostLookup;
-    QHash<int, PendingSend> m_lookups; // by lookup id
+    SendQueue *m_sends;
     QSocketNotifier *m_readable = nullptr;
     char m_store[StoreSize];
     int m_stored = 0;

@@ -4,8 +4,10 @@
 #include "board/exception.h"
 #include "board/replies.h"
 #include "board/sendcommand.h"
+#include "board/sendqueue.h"
 #include "board/tnmudp.h"
 #include "board/udpsockerror.h"
+#include "nameserver.h"
 #include "peer.h"
 
 #include <QSignalSpy>
@@ -126,22 +128,98 @@ private slots:
         QCOMPARE(m_shown.size(), 1);
     }
 
-    // A press made while an earlier one waits for its lookup goes out on its own, and the
-    // earlier one still follows when its answer comes.
-    void pressDuringSlowLookup()
+    void pressOrder_data()
     {
-        qputenv("VARNEX_SLOW_NAME", "slow-board.test");
-        qputenv("VARNEX_SLOW_MS", "700");
+        QTest::addColumn<QStringList>("addresses"); // one press each, a quarter second apart
+        QTest::addColumn<QByteArray>("lateName"); // the name server answers its first query late
+        QTest::newRow("late name, then dotted")
+            << QStringList {"late.test", "127.0.0.1"} << QByteArray("late.test");
+        QTest::newRow("late name twice")
+            << QStringList {"late.test", "late.test"} << QByteArray("late.test");
+        QTest::newRow("two names, the first late")
+            << QStringList {"late.test", "quick.test", "127.0.0.1"} << QByteArray("late.test");
+        QTest::newRow("dotted, late name, dotted")
+            << QStringList {"127.0.0.1", "late.test", "127.0.0.1"} << QByteArray("late.test");
+    }
+    // Commands reach the board in the order pressed, whatever their lookups' timing: a name
+    // that a cold cache answers late is not overtaken by a later press.
+    void pressOrder()
+    {
+        QFETCH(QStringList, addresses);
+        QFETCH(QByteArray, lateName);
+        NameServer names;
+        QVERIFY(names.isOpen());
+        names.answerLate(lateName, "127.0.0.1", std::chrono::milliseconds(1200));
+        names.answer("quick.test", "127.0.0.1");
         Peer board(Peer::PanelSide, "127.0.0.1", 7777);
         TNMUDP endpoint(0);
-        press(Command::Relay1On, QStringLiteral("slow-board.test"), endpoint);
-        press(Command::Relay2Off, QStringLiteral("127.0.0.1"), endpoint);
-        const auto first = board.receive();
-        const auto second = board.receive();
-        QVERIFY(first && second);
-        QCOMPARE(first->bytes, QByteArray("!SetR0_2\r"));
-        QCOMPARE(second->bytes, QByteArray("!SetR1_1\r"));
+        const char *commands[]
+            = {Command::Relay1On, Command::Relay1Off, Command::Relay2On, Command::Relay2Off};
+        for (int i = 0; i < addresses.size(); ++i) {
+            if (i > 0)
+                QTest::qWait(250); // the user's pace: the late answer is still out
+            press(commands[i], addresses[i], endpoint);
+        }
+        for (int i = 0; i < addresses.size(); ++i) {
+            const auto got = board.receive();
+            QVERIFY2(got, qPrintable(QStringLiteral("command %1 did not arrive").arg(i + 1)));
+            QCOMPARE(got->bytes, QByteArray(commands[i]) + '\r');
+        }
+        QVERIFY(!board.receive(300));
         QVERIFY(m_shown.isEmpty());
+    }
+
+    // Presses that wait for the same name share its one lookup, which asks only for IPv4: the
+    // test network has no IPv6 but loopback, so no IPv6 answer is waited for.
+    void oneLookupPerWaitingName()
+    {
+        NameServer names;
+        QVERIFY(names.isOpen());
+        names.answerLate("late.test", "127.0.0.1", std::chrono::milliseconds(800));
+        Peer board(Peer::PanelSide, "127.0.0.1", 7777);
+        TNMUDP endpoint(0);
+        for (int i = 0; i < 3; ++i)
+            press(Command::Relay1On, QStringLiteral("late.test"), endpoint);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(board.receive());
+        QCOMPARE(names.questionsFor("late.test", 1), 1);
+        QCOMPARE(names.questionsFor("late.test", 28), 0);
+    }
+
+    // A resolver that never answers: presses for twenty names add at most two threads; each
+    // lookup is given up after its patience, the presses fail, and the command pressed after
+    // them goes out.
+    void deadResolver()
+    {
+        NameServer names;
+        QVERIFY(names.isOpen());
+        QStringList sent;
+        SendQueue queue(
+            [&](IPv4 address, quint16, const QByteArray &message) {
+                sent << FormatIPv4(address) + ' ' + message;
+            },
+            nullptr, std::chrono::milliseconds(500));
+        const int threadsBefore = Threads();
+        int mostThreads = threadsBefore;
+        for (int i = 0; i < 20; ++i) {
+            const QByteArray name = "dead" + QByteArray::number(i) + ".test";
+            names.neverAnswer(name);
+            Dispatch([&] { queue.push(QString::fromLatin1(name), 7777, "!SetR1_1\r"); });
+            mostThreads = qMax(mostThreads, Threads());
+        }
+        Dispatch([&] { queue.push(QStringLiteral("192.0.2.9"), 7777, "!SetR0_1\r"); });
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                mostThreads = qMax(mostThreads, Threads());
+                return !sent.isEmpty();
+            },
+            20000));
+        QCOMPARE(sent, QStringList {"192.0.2.9 !SetR0_1\r"});
+        QCOMPARE(m_shown, QStringList(20, QStringLiteral("Host Lookup Canceled")));
+        QVERIFY2(mostThreads <= threadsBefore + HostLookup::MaxThreads,
+            qPrintable(
+                QStringLiteral("%1 threads, %2 before").arg(mostThreads).arg(threadsBefore)));
+        QVERIFY(queue.isEmpty());
     }
 
     // An endpoint destroyed while its lookup waits: the answer is dropped, nothing is sent.

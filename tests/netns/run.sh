@@ -5,7 +5,8 @@
 #   namespace "board":   lo, and veth1 = 192.0.2.2/24 (the board) + 192.0.2.3/24 (a stranger)
 #                        + 192.168.4.1/32 (a board at the default address)
 # The only routes lead to loopback, to 192.0.2.0/24 and to 192.168.4.1, all inside.
-# Name lookups see only the hosts file below, and no name server answers.
+# Name lookups see the hosts file below, then the name server at 127.0.0.1, which is the one a
+# test runs itself (tests/support/nameserver.*), if any; it gets 3 s to answer.
 # BOARD_NETNS names the board's namespace file for tests that open sockets there.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 command [args...]" >&2; exit 2; }
@@ -28,7 +29,7 @@ cat >"$names/hosts" <<'HOSTS'
 0.0.0.0 null.test
 ::1 v6only.test
 HOSTS
-printf 'nameserver 127.0.0.1\noptions timeout:1 attempts:1\n' >"$names/resolv.conf"
+printf 'nameserver 127.0.0.1\noptions timeout:3 attempts:1\n' >"$names/resolv.conf"
 mount --bind "$names/hosts" /etc/hosts
 mount --bind "$names/resolv.conf" /etc/resolv.conf
 ip link set lo up
@@ -36,6 +37,9 @@ ip netns add board
 ip link add veth0 type veth peer name veth1 netns board
 ip addr add 192.0.2.1/24 dev veth0
 ip link set veth0 up
+# This side has no IPv6 but loopback, as many a home network has none: lookups here must not
+# wait for IPv6 answers.
+echo 1 >/proc/sys/net/ipv6/conf/veth0/disable_ipv6
 ip -n board link set lo up
 ip -n board addr add 192.0.2.2/24 dev veth1
 ip -n board addr add 192.0.2.3/24 dev veth1

@@ -46,6 +46,20 @@ long ResidentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+int Threads()
+{
+    int threads = 0;
+    if (FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "Threads: %d", &threads) == 1)
+                break;
+        }
+        std::fclose(status);
+    }
+    return threads;
+}
+
 bool InTestNetwork()
 {
     return std::getenv("BOARD_NETNS") != nullptr;

@@ -40,5 +40,8 @@ sockaddr_in SocketAddress(const char *address, quint16 port);
 // This process's resident memory in bytes (0 if it cannot be read).
 long ResidentBytes();
 
+// The number of this process's threads (from /proc).
+int Threads();
+
 // Whether this process runs inside the test network (tests/netns/run.sh).
 bool InTestNetwork();
