@@ -81,10 +81,13 @@ int RunApplication()
         // The window is closed, but what the user pressed before still goes out (or fails,
         // shown in its box) before the program ends.
         if (Form1->NMUDP1->Sending()) {
-            QApplication::setQuitOnLastWindowClosed(false); // a box closing must not end the wait
+            // A box closing then closes the last window: that must not end the wait.
+            const bool quitOnClose = QApplication::quitOnLastWindowClosed();
+            QApplication::setQuitOnLastWindowClosed(false);
             QEventLoop sending;
             QObject::connect(Form1->NMUDP1, &TNMUDP::AllSent, &sending, &QEventLoop::quit);
             sending.exec();
+            QApplication::setQuitOnLastWindowClosed(quitOnClose);
         }
     });
     Form1 = nullptr;

@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "board/exception.h"
 #include "board/tnmudp.h"
+#include "nameserver.h"
 #include "peer.h"
 #include "window/unit1.h"
 
@@ -118,6 +119,46 @@ private slots:
         const auto atHolder = holder.receive(1000);
         QVERIFY(atHolder);
         QCOMPARE(atHolder->bytes, QByteArray("to port 7777"));
+    }
+
+    void closeWhileLookupWaits_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("name answered late") << true;
+        QTest::newRow("name never answered") << false;
+    }
+    // Closing the window right after a press for a name still out: the window goes at once, the
+    // program ends once the command has gone out, or once its failure has been shown.
+    void closeWhileLookupWaits()
+    {
+        QFETCH(bool, answered);
+        NameServer names;
+        QVERIFY(names.isOpen());
+        if (answered)
+            names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(1500));
+        else
+            names.neverAnswer("board.late.test");
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        bool hidden = false;
+        const int code = run([&] {
+            Form1->Edit1->setText("board.late.test");
+            QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+            Form1->close();
+            hidden = !Form1->isVisible();
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(hidden);
+        const auto got = board.receive(answered ? 5000 : 300);
+        if (answered) {
+            QVERIFY(got);
+            QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
+            QVERIFY(m_boxes.isEmpty());
+        } else {
+            QVERIFY(!got);
+            QCOMPARE(m_boxes.size(), 1);
+            QCOMPARE(m_boxes[0].text, QStringLiteral("Host Lookup Canceled."));
+            QVERIFY(!m_boxes[0].windowShown);
+        }
     }
 
     void guardShowsEveryThrow_data()

@@ -4,6 +4,7 @@
 #include "board/exception.h"
 #include "board/replies.h"
 #include "board/tnmudp.h"
+#include "nameserver.h"
 #include "peer.h"
 #include "window/replylabel.h"
 #include "window/unit1.h"
@@ -649,7 +650,7 @@ private slots:
         QCOMPARE(next->bytes, QByteArray("!SetR0_1\r"));
     }
 
-    // Closing while a lookup waits: the answer finds no window and nothing goes out.
+    // The window destroyed while a lookup waits: the answer finds no endpoint, nothing goes out.
     void closedWhileLookupWaits()
     {
         qputenv("VARNEX_SLOW_NAME", "slow-board.test");
@@ -662,6 +663,60 @@ private slots:
         cleanup();
         QVERIFY(!board.receive(1000));
         QVERIFY(m_boxes.isEmpty());
+    }
+
+    // A name server that never answers, and a user who presses again and again: the lookups
+    // take at most two threads, one box at a time tells of the failures, and the command then
+    // pressed for a written-out address still reaches the board.
+    void pressesAgainstDeadNameServer()
+    {
+        NameServer names;
+        QVERIFY(names.isOpen());
+        names.neverAnswer("board.dead.test");
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        SetErrorBox({});
+        const int threadsBefore = Threads();
+        int mostThreads = threadsBefore;
+        int mostBoxes = 0;
+        QList<QMessageBox *> seen;
+        QStringList texts;
+        QTimer watch; // runs inside the boxes' own loops too
+        connect(&watch, &QTimer::timeout, this, [&] {
+            mostThreads = qMax(mostThreads, Threads());
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            int open = 0;
+            for (QWidget *window : windows) {
+                auto *box = qobject_cast<QMessageBox *>(window);
+                if (!box || !box->isVisible())
+                    continue;
+                ++open;
+                if (!seen.contains(box)) {
+                    seen << box;
+                    texts << box->text();
+                }
+            }
+            mostBoxes = qMax(mostBoxes, open);
+            if (QWidget *box = QApplication::activeModalWidget())
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        watch.start(20);
+        m_form->Edit1->setText("board.dead.test");
+        for (int i = 0; i < 20; ++i)
+            QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+        m_form->Edit1->setText("192.0.2.2");
+        QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+        const auto got = board.receive(20000);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        watch.stop();
+        SetErrorBox([this](const QString &t, const QString &c) { m_boxes << Box(t, c); });
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR0_1\r"));
+        QVERIFY(!board.receive(200));
+        QCOMPARE(mostBoxes, 1);
+        QCOMPARE(texts, QStringList {"Host Lookup Canceled."});
+        QVERIFY2(mostThreads <= threadsBefore + 2,
+            qPrintable(
+                QStringLiteral("%1 threads, %2 before").arg(mostThreads).arg(threadsBefore)));
     }
 
     // A name is looked up at every press: a board that moved gets the next command at its new

@@ -27,7 +27,7 @@ cat >"$names/hosts" <<'HOSTS'
 192.0.2.2 two.test
 192.0.2.3 two.test
 0.0.0.0 null.test
-::1 v6only.test
+2001:db8::1 v6only.test
 HOSTS
 printf 'nameserver 127.0.0.1\noptions timeout:3 attempts:1\n' >"$names/resolv.conf"
 mount --bind "$names/hosts" /etc/hosts
