@@ -1,4 +1,5 @@
 // The real program, end to end: a real X server, real clicks and keys, a board on the wire.
+#include "nameserver.h"
 #include "peer.h"
 
 #include <QProcess>
@@ -340,20 +341,24 @@ private slots:
         pressThenClose(window, board);
     }
 
-    // Closing the window while a name lookup waits ends the program cleanly, sending nothing.
+    // Closing the window right after a press for a name whose answer is still out: the program
+    // ends, with 0, once the command has reached the board.
     void closeWhileLookupWaits()
     {
+        NameServer names;
+        QVERIFY(names.isOpen());
+        names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(1500));
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        start(
-            {"LD_PRELOAD=" + qEnvironmentVariable("FAULTSHIM"), "VARNEX_SLOW_NAME=slow-board.test",
-                "VARNEX_SLOW_MS=2000", "VARNEX_SLOW_ADDR=192.0.2.2"});
+        start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
-        typeAddress(window, "slow-board.test");
+        typeAddress(window, "board.late.test");
         click(window, Rele1On);
         closeWindow(window);
         QCOMPARE(exitCode(), 0);
-        QVERIFY(!board.receive(300));
+        const auto got = board.receive(0); // it arrived before the program ended
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
     }
 };
 
