@@ -706,7 +706,7 @@ private slots:
         m_form->Edit1->setText("192.0.2.2");
         QTest::mouseClick(m_form->Button3, Qt::LeftButton);
         const auto got = board.receive(20000);
-        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty() && !QApplication::activeModalWidget(), 20000);
         watch.stop();
         SetErrorBox([this](const QString &t, const QString &c) { m_boxes << Box(t, c); });
         QVERIFY(got);
