@@ -33,9 +33,9 @@ bool ButtonKeys::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         return press(button, static_cast<QKeyEvent *>(event));
     case QEvent::KeyRelease:
-        return release(button, static_cast<QKeyEvent *>(event));
+        return release(static_cast<QKeyEvent *>(event));
     case QEvent::FocusOut:
-        // Keys that go down elsewhere are no repeats of these; the button lets go of Space.
+        // What goes down elsewhere is no repeat of a release here; the button lets go of Space.
         m_lastRelease.reset();
         return false;
     default:
@@ -52,11 +52,11 @@ bool ButtonKeys::press(QAbstractButton *button, const QKeyEvent *key)
         || (last && last->scanCode == key->nativeScanCode() && last->time == key->timestamp());
     if (repeat)
         return true;
-    if (last && last->heldBack && last->button) {
+    if (last && last->heldBack) {
         // The key was let go and pressed again before its release was read: that release was
         // real, and presses as any release does.
         m_replaying = true;
-        QCoreApplication::sendEvent(last->button, last->heldBack.get());
+        QCoreApplication::sendEvent(button, last->heldBack.get());
         m_replaying = false;
     }
     if (key->key() == Qt::Key_Space)
@@ -65,7 +65,7 @@ bool ButtonKeys::press(QAbstractButton *button, const QKeyEvent *key)
     return true;
 }
 
-bool ButtonKeys::release(QAbstractButton *button, const QKeyEvent *key)
+bool ButtonKeys::release(const QKeyEvent *key)
 {
     if (!pressesButtons(key) || m_replaying)
         return false;
@@ -75,7 +75,7 @@ bool ButtonKeys::release(QAbstractButton *button, const QKeyEvent *key)
     const std::optional<bool> down = m_keyDown(key->nativeScanCode());
     if (!down)
         return false; // Qt's word is all there is
-    m_lastRelease = Release {key->nativeScanCode(), key->timestamp(), button, nullptr};
+    m_lastRelease = Release {key->nativeScanCode(), key->timestamp(), nullptr};
     if (!*down)
         return false; // let go for real
     // A repeat's release, or the key let go and pressed again already: the next press tells.

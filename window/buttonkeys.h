@@ -3,7 +3,6 @@
 #include "window/keydown.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -38,13 +37,13 @@ protected:
 
 private:
     bool press(QAbstractButton *button, const QKeyEvent *key);
-    bool release(QAbstractButton *button, const QKeyEvent *key);
+    bool release(const QKeyEvent *key);
 
-    // The last release of one of these keys that the X server was asked about.
+    // The last release of one of these keys that the X server was asked about, on the button
+    // that has the focus since (losing it forgets the release).
     struct Release {
         quint32 scanCode;
         quint64 time;
-        QPointer<QAbstractButton> button;
         std::unique_ptr<QKeyEvent> heldBack; // while the key was still down at the server
     };
 
