@@ -1,7 +1,6 @@
 // The real program, end to end: a real X server, real clicks and keys, a board on the wire.
 #include "peer.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -296,8 +295,8 @@ private slots:
         QTest::addColumn<int>("holdMs");
         QTest::newRow("Space held") << "space" << 1 << 2000;
         QTest::newRow("Return held") << "Return" << 1 << 2000;
-        QTest::newRow("Space twice") << "space" << 2 << 0;
-        QTest::newRow("Return twice") << "Return" << 2 << 0;
+        QTest::newRow("Space tapped twice") << "space" << 2 << 0;
+        QTest::newRow("Return tapped twice") << "Return" << 2 << 0;
     }
     // A key held down on a focused button, with the X server repeating it all the while and the
     // machine busy, sends one command; two quick taps send two.
@@ -332,11 +331,7 @@ private slots:
             BusyMachine busy;
             for (int i = 0; i < presses; ++i) {
                 xdotool({"keydown", key});
-                // The key is down for this long by the clock: that is the input itself.
-                QElapsedTimer held;
-                held.start();
-                while (held.elapsed() < holdMs)
-                    QThread::msleep(10);
+                QThread::msleep(holdMs); // how long the key is down: the input itself
                 xdotool({"keyup", key});
             }
         }
