@@ -15,6 +15,8 @@ esac
 # run: the compiler, CMake, Qt's widgets with moc/uic, its X11 platform plugin, and the font the
 # form is designed in.
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins fonts-liberation)
+# libxcb's headers: on X11 the panel asks the X server whether a key is still down.
+packages+=(libxcb1-dev)
 # Qt's Wayland platform: the panel runs natively on a Wayland desktop (else through XWayland).
 packages+=(qt6-wayland)
 if [ "$group" = screenshot ]; then

@@ -6,6 +6,7 @@
 #include "board/tnmudp.h"
 #include "nameserver.h"
 #include "peer.h"
+#include "window/buttonkeys.h"
 #include "window/replylabel.h"
 #include "window/unit1.h"
 #include "window/unit1design.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -325,20 +327,73 @@ private slots:
         QVERIFY(!board.receive(200));
     }
 
-    // A held Return presses once, as a held Space does; the repeats send nothing.
-    void heldReturnPressesOnce()
+    void keyRepeats_data()
     {
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        m_form->Edit1->setText("192.0.2.2");
-        m_form->Button2->setFocus(Qt::TabFocusReason);
-        QTest::keyPress(m_form->Button2, Qt::Key_Return);
-        for (int i = 0; i < 3; ++i) {
-            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
-            QApplication::sendEvent(m_form->Button2, &repeat);
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<bool>("askServer");
+        QTest::addColumn<int>("clicks");
+        const struct {
+            const char *name;
+            int key;
+        } keys[] = {
+            {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}};
+        // "p" a press, "r" a release, at a time in ms; "*" Qt marks it as a repeat; "^" the key
+        // is still down at the X server as the release is read. Without askServer the window
+        // system cannot be asked (not X11), and only Qt's marks count.
+        const struct {
+            const char *name;
+            const char *events;
+            bool askServer;
+            int clicks;
+        } cases[] = {
+            {"held, repeats marked", "p0 r660* p660* r700* p700* r740", false, 1},
+            {"held on X, repeats marked", "p0 r660* p660* r700* p700* r740", true, 1},
+            {"held on X, repeats unmarked", "p0 r660^ p660 r700^ p700 r740^ p740 r790", true, 1},
+            {"let go after a repeat before it was read", "p0 r660^ p660 r700 p700 r705", true, 1},
+            {"tapped twice", "p0 r100 p200 r300", false, 2},
+            {"tapped twice on X", "p0 r100 p200 r300", true, 2},
+            {"pressed again before the release was read", "p0 r100^ p150 r250", true, 2},
+            {"pressed again before the release was read, then held",
+                "p0 r100^ p150 r810^ p810 r850", true, 2},
+        };
+        for (const auto &key : keys) {
+            for (const auto &c : cases) {
+                QTest::addRow("%s, %s", key.name, c.name)
+                    << key.key << QString::fromLatin1(c.events) << c.askServer << c.clicks;
+            }
         }
-        QTest::keyRelease(m_form->Button2, Qt::Key_Return);
-        QVERIFY(board.receive());
-        QVERIFY(!board.receive(300));
+    }
+    // A key held on a button presses it once, however its repeats come: marked by Qt, or (on
+    // X11, when Qt reads a repeat's release before its press has come) as a release and a press
+    // of the same moment. Each real press presses once, even when it comes before the release
+    // before it was read.
+    void keyRepeats()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, events);
+        QFETCH(bool, askServer);
+        QFETCH(int, clicks);
+        bool downAtServer = false;
+        QPushButton button;
+        ButtonKeys keys(nullptr,
+            [&](quint32) { return askServer ? std::optional<bool>(downAtServer) : std::nullopt; });
+        keys.watch(&button);
+        QSignalSpy clicked(&button, &QAbstractButton::clicked);
+        const Qt::KeyboardModifiers modifiers
+            = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        const quint32 scanCode = key == Qt::Key_Space ? 65 : key == Qt::Key_Return ? 36 : 104;
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        for (const QString &event : events.split(' ')) {
+            const bool repeat = event.endsWith('*');
+            downAtServer = event.endsWith('^');
+            QKeyEvent keyEvent(event.startsWith('p') ? QEvent::KeyPress : QEvent::KeyRelease, key,
+                modifiers, scanCode, 0, 0, text, repeat);
+            keyEvent.setTimestamp(event.mid(1).remove('*').remove('^').toULongLong());
+            QApplication::sendEvent(&button, &keyEvent);
+        }
+        QCOMPARE(clicked.count(), clicks);
+        QVERIFY(!button.isDown());
     }
 
     void addressSelection_data()

@@ -6,8 +6,8 @@
 #include "board/sendcommand.h"
 #include "board/tnmudp.h"
 #include "window/accessiblefactory.h"
+#include "window/buttonkeys.h"
 #include "window/replylabelaccessible.h"
-#include "window/returnkeypresses.h"
 #include "window/unit1design.h"
 
 #include <QFontDatabase>
@@ -59,11 +59,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
             Dispatch([&] { NMUDP1DataReceived(sender, numberBytes, fromIP, port); });
         });
 
-    auto *returnKey = new ReturnKeyPresses(this);
-    const auto wire = [this, returnKey](QPushButton *button, void (TForm1::*handler)(QObject *)) {
+    auto *keys = new ButtonKeys(this);
+    const auto wire = [this, keys](QPushButton *button, void (TForm1::*handler)(QObject *)) {
         connect(button, &QPushButton::clicked, this,
             [this, button, handler] { Dispatch([&] { (this->*handler)(button); }); });
-        returnKey->watch(button);
+        keys->watch(button);
     };
     wire(Button1, &TForm1::Button1Click);
     wire(Button2, &TForm1::Button2Click);

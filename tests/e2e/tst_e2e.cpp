@@ -3,13 +3,17 @@
 #include "peer.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 // Where the visible buttons and the reply label sit in the window.
@@ -31,6 +35,31 @@ QString xdotool(const QStringList &arguments, int timeoutMs = 10000)
     }
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
+
+// Keeps every core busy while it lives, as other programs on the desktop may: each child spins
+// at the same priority as the panel.
+class BusyMachine {
+public:
+    BusyMachine()
+    {
+        for (int i = 0; i < 2 * QThread::idealThreadCount(); ++i) {
+            m_spinners.push_back(std::make_unique<QProcess>());
+            m_spinners.back()->start(QStringLiteral("sh"), {"-c", "while :; do :; done"});
+        }
+    }
+    ~BusyMachine()
+    {
+        for (auto &spinner : m_spinners) {
+            spinner->kill();
+            spinner->waitForFinished();
+        }
+    }
+    BusyMachine(const BusyMachine &) = delete;
+    BusyMachine &operator=(const BusyMachine &) = delete;
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_spinners;
+};
 } // namespace
 
 class TestEndToEnd : public QObject {
@@ -256,6 +285,66 @@ private slots:
         QVERIFY(got);
         QCOMPARE(got->bytes, QByteArray::fromHex("21 47 65 74 41 6C 6C 0D"));
         QCOMPARE(got->fromPort, quint16(7777));
+        closeWindow(window);
+        QCOMPARE(exitCode(), 0);
+    }
+
+    void heldKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("Space held") << "space" << 1 << 2000;
+        QTest::newRow("Return held") << "Return" << 1 << 2000;
+        QTest::newRow("Space tapped twice") << "space" << 2 << 0;
+        QTest::newRow("Return tapped twice") << "Return" << 2 << 0;
+    }
+    // A key held down on a focused button, with the X server repeating it all the while and the
+    // machine busy, sends one command; two quick taps send two.
+    void heldKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, presses);
+        QFETCH(int, holdMs);
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        start();
+        const Window window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        // Repeats start soon and come fast, as on many desktops: many chances to go wrong. The
+        // server's settings are put back for the tests that follow.
+        XKeyboardState before {};
+        XGetKeyboardControl(m_display, &before);
+        unsigned int delay = 0, interval = 0;
+        XkbGetAutoRepeatRate(m_display, XkbUseCoreKbd, &delay, &interval);
+        const auto restore = qScopeGuard([&] {
+            if (before.global_auto_repeat == AutoRepeatModeOff)
+                XAutoRepeatOff(m_display);
+            XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, delay, interval);
+            XSync(m_display, False);
+        });
+        XAutoRepeatOn(m_display);
+        XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, 250, 20);
+        XSync(m_display, False);
+        xdotool({"windowfocus", "--sync", QString::number(window)});
+        xdotool({"type", "--delay", "5", "192.0.2.2"});
+        xdotool({"key", "Tab"}); // GET TEMP
+        {
+            BusyMachine busy;
+            for (int i = 0; i < presses; ++i) {
+                xdotool({"keydown", key});
+                QThread::msleep(holdMs); // how long the key is down: the input itself
+                xdotool({"keyup", key});
+            }
+        }
+        for (int i = 0; i < presses; ++i) {
+            const auto got = board.receive(10000);
+            QVERIFY2(got, qPrintable(QStringLiteral("command %1 of %2").arg(i + 1).arg(presses)));
+            QCOMPARE(got->bytes, QByteArray("!GetAll\r"));
+        }
+        int more = 0;
+        while (board.receive(3000))
+            ++more;
+        QCOMPARE(more, 0);
         closeWindow(window);
         QCOMPARE(exitCode(), 0);
     }

@@ -1,0 +1,84 @@
+#include "window/buttonkeys.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <utility>
+
+namespace {
+bool pressesButtons(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Space || key->key() == Qt::Key_Return
+        || key->key() == Qt::Key_Enter;
+}
+} // namespace
+
+ButtonKeys::ButtonKeys(QObject *parent, KeyDown keyDown)
+    : QObject(parent), m_keyDown(std::move(keyDown))
+{
+}
+
+ButtonKeys::~ButtonKeys() = default;
+
+void ButtonKeys::watch(QAbstractButton *button)
+{
+    button->installEventFilter(this);
+}
+
+bool ButtonKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *button = static_cast<QAbstractButton *>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return press(button, static_cast<QKeyEvent *>(event));
+    case QEvent::KeyRelease:
+        return release(static_cast<QKeyEvent *>(event));
+    case QEvent::FocusOut:
+        // What goes down elsewhere is no repeat of a release here; the button lets go of Space.
+        m_lastRelease.reset();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool ButtonKeys::press(QAbstractButton *button, const QKeyEvent *key)
+{
+    if (!pressesButtons(key))
+        return false;
+    const std::optional<Release> last = std::exchange(m_lastRelease, std::nullopt);
+    const bool repeat = key->isAutoRepeat()
+        || (last && last->scanCode == key->nativeScanCode() && last->time == key->timestamp());
+    if (repeat)
+        return true;
+    if (last && last->heldBack) {
+        // The key was let go and pressed again before its release was read: that release was
+        // real, and presses as any release does.
+        m_replaying = true;
+        QCoreApplication::sendEvent(button, last->heldBack.get());
+        m_replaying = false;
+    }
+    if (key->key() == Qt::Key_Space)
+        return false; // the button goes down, and is clicked as Space comes up
+    button->click();
+    return true;
+}
+
+bool ButtonKeys::release(const QKeyEvent *key)
+{
+    if (!pressesButtons(key) || m_replaying)
+        return false;
+    m_lastRelease.reset();
+    if (key->isAutoRepeat())
+        return false; // Qt saw the repeat's press: the button ignores this release
+    const std::optional<bool> down = m_keyDown(key->nativeScanCode());
+    if (!down)
+        return false; // Qt's word is all there is
+    m_lastRelease = Release {key->nativeScanCode(), key->timestamp(), nullptr};
+    if (!*down)
+        return false; // let go for real
+    // A repeat's release, or the key let go and pressed again already: the next press tells.
+    m_lastRelease->heldBack.reset(static_cast<QKeyEvent *>(key->clone()));
+    return true;
+}
