@@ -19,6 +19,11 @@ namespace {
 const QString Caption = QStringLiteral("VARNEX  V1.0    22.04.2015  support@varnex.example");
 const QStringList ButtonNames {"GET TEMP", "RELE1ON", "RELE1OFF", "RELE2ON", "RELE2OFF"};
 constexpr int WaitMs = 30000;
+// How long a screen reader waits for the answer to one question before it gives up on the panel.
+constexpr int AnswerMs = 1000;
+// libatspi's own deadlines, for everything else.
+constexpr int DefaultAnswerMs = 800;
+constexpr int DefaultStartupMs = 15000;
 
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -53,6 +58,12 @@ QSize size(AtspiAccessible *object)
     const QSize result = point ? QSize(point->x, point->y) : QSize();
     g_free(point);
     return result;
+}
+
+// What one text question asks, for messages.
+QString question(const char *method, int offset, int kind)
+{
+    return QStringLiteral("%1(%2, %3)").arg(QLatin1String(method)).arg(offset).arg(kind);
 }
 
 // One accessibility event as a screen reader receives it.
@@ -142,6 +153,152 @@ private:
         }
     }
 
+    // Set by the first question the panel left unanswered: a frozen panel answers nothing more,
+    // and the rows after it fail at once instead of waiting out every deadline.
+    QString m_unanswered;
+    QString m_failure; // what went wrong with the last question
+
+    // Whether an answer came. An error may be a question left unanswered (the deadline passed):
+    // then the panel does not answer the next question either, and is taken for frozen.
+    bool answered(
+        AtspiText *text, GError **errorSet, const QString &asked, bool errorAllowed = false)
+    {
+        if (!*errorSet)
+            return true;
+        const GError *error = *errorSet;
+        m_failure = QStringLiteral("%1: %2 (%3, %4)")
+                        .arg(asked, QString::fromUtf8(error->message),
+                            QString::fromUtf8(g_quark_to_string(error->domain)))
+                        .arg(error->code);
+        g_clear_error(errorSet);
+        GError *probeError = nullptr;
+        g_free(atspi_text_get_text(text, 0, 1, &probeError));
+        if (probeError) {
+            g_clear_error(&probeError);
+            m_unanswered = m_failure;
+            return false;
+        }
+        return errorAllowed;
+    }
+
+    // Every question a screen reader can ask of a text, at every offset from -1 to one past
+    // its end, each answered within AnswerMs; what comes back is a part of the text.
+    void askEverything(AtspiAccessible *object, const QString &whole)
+    {
+        const GRef<AtspiText> text(atspi_accessible_get_text_iface(object));
+        QVERIFY(text);
+        AtspiText *t = text.get();
+        const int length = int(whole.size());
+        GError *error = nullptr;
+        QCOMPARE(atspi_text_get_character_count(t, &error), length);
+        QVERIFY(answered(t, &error, "GetCharacterCount"));
+
+        // A range that came back: nothing, or a part of the text where it says it is.
+        const auto checkRange = [&](AtspiTextRange *range) {
+            const QString content = take(range->content);
+            const int start = range->start_offset;
+            const int end = range->end_offset;
+            g_free(range);
+            if (content.isEmpty())
+                return true;
+            return start >= 0 && start < end && end <= length
+                && content == whole.mid(start, end - start);
+        };
+        using Ask = AtspiTextRange *(*)(AtspiText *, gint, AtspiTextBoundaryType, GError **);
+        const std::pair<const char *, Ask> methods[] {
+            {"GetTextAtOffset", &atspi_text_get_text_at_offset},
+            {"GetTextBeforeOffset", &atspi_text_get_text_before_offset},
+            {"GetTextAfterOffset", &atspi_text_get_text_after_offset},
+        };
+        for (int offset = -1; offset <= length + 1; ++offset) {
+            for (int boundary = ATSPI_TEXT_BOUNDARY_CHAR; boundary <= ATSPI_TEXT_BOUNDARY_LINE_END;
+                 ++boundary) {
+                for (const auto &[method, ask] : methods) {
+                    const QString asked = question(method, offset, boundary);
+                    AtspiTextRange *range
+                        = ask(t, offset, static_cast<AtspiTextBoundaryType>(boundary), &error);
+                    QVERIFY2(answered(t, &error, asked), qPrintable(m_failure));
+                    QVERIFY2(range, qPrintable(asked));
+                    // What lies at an offset inside the text holds it.
+                    const bool at = ask == &atspi_text_get_text_at_offset;
+                    if (at && offset >= 0 && offset < length) {
+                        QVERIFY2(range->start_offset <= offset && offset < range->end_offset,
+                            qPrintable(asked));
+                    }
+                    QVERIFY2(checkRange(range), qPrintable(asked));
+                }
+            }
+            // Newer than what Qt 6.4 answers: an error then, but an answer.
+            for (int granularity = ATSPI_TEXT_GRANULARITY_CHAR;
+                 granularity <= ATSPI_TEXT_GRANULARITY_PARAGRAPH; ++granularity) {
+                const QString asked = question("GetStringAtOffset", offset, granularity);
+                AtspiTextRange *range = atspi_text_get_string_at_offset(
+                    t, offset, static_cast<AtspiTextGranularity>(granularity), &error);
+                QVERIFY2(answered(t, &error, asked, true), qPrintable(m_failure));
+                QVERIFY2(range && checkRange(range), qPrintable(asked));
+            }
+            const QString asked = question("GetCharacterAtOffset", offset, 0);
+            const guint character = atspi_text_get_character_at_offset(t, offset, &error);
+            QVERIFY2(answered(t, &error, asked), qPrintable(m_failure));
+            if (offset >= 0 && offset < length && whole.at(offset).unicode() < 0x80)
+                QCOMPARE(character, guint(whole.at(offset).unicode()));
+            for (const auto coords : {ATSPI_COORD_TYPE_SCREEN, ATSPI_COORD_TYPE_WINDOW}) {
+                g_free(atspi_text_get_character_extents(t, offset, coords, &error));
+                QVERIFY2(answered(t, &error, question("GetCharacterExtents", offset, coords)),
+                    qPrintable(m_failure));
+                g_free(atspi_text_get_range_extents(t, 0, offset, coords, &error));
+                QVERIFY2(answered(t, &error, question("GetRangeExtents", offset, coords)),
+                    qPrintable(m_failure));
+                atspi_text_get_offset_at_point(t, offset, offset, coords, &error);
+                QVERIFY2(answered(t, &error, question("GetOffsetAtPoint", offset, coords)),
+                    qPrintable(m_failure));
+            }
+            for (const gboolean defaults : {gboolean(FALSE), gboolean(TRUE)}) {
+                gint start = -2;
+                gint end = -2;
+                GHashTable *run
+                    = atspi_text_get_attribute_run(t, offset, defaults, &start, &end, &error);
+                if (run)
+                    g_hash_table_unref(run);
+                QVERIFY2(answered(t, &error, question("GetAttributeRun", offset, defaults)),
+                    qPrintable(m_failure));
+            }
+            g_free(atspi_text_get_text(t, offset, offset + 1, &error));
+            QVERIFY2(answered(t, &error, question("GetText", offset, 1)), qPrintable(m_failure));
+            g_free(atspi_text_get_selection(t, offset, &error));
+            QVERIFY2(
+                answered(t, &error, question("GetSelection", offset, 0)), qPrintable(m_failure));
+        }
+        const int selections = atspi_text_get_n_selections(t, &error);
+        QVERIFY2(answered(t, &error, "GetNSelections"), qPrintable(m_failure));
+        QVERIFY(selections >= 0 && selections <= 1);
+        const int caret = atspi_text_get_caret_offset(t, &error);
+        QVERIFY2(answered(t, &error, "GetCaretOffset"), qPrintable(m_failure));
+        QVERIFY(caret >= 0 && caret <= length);
+        GHashTable *defaults = atspi_text_get_default_attributes(t, &error);
+        if (defaults)
+            g_hash_table_unref(defaults);
+        QVERIFY2(answered(t, &error, "GetDefaultAttributes"), qPrintable(m_failure));
+        QCOMPARE(take(atspi_text_get_text(t, 0, -1, &error)), whole);
+        QVERIFY2(answered(t, &error, "GetText"), qPrintable(m_failure));
+    }
+
+    // One word or sentence question and what it must answer.
+    void expect(AtspiAccessible *object, int offset, AtspiTextBoundaryType boundary,
+        const QString &content, int start, int end)
+    {
+        const GRef<AtspiText> text(atspi_accessible_get_text_iface(object));
+        GError *error = nullptr;
+        const QString asked = question("GetTextAtOffset", offset, boundary);
+        AtspiTextRange *range = atspi_text_get_text_at_offset(text.get(), offset, boundary, &error);
+        QVERIFY2(answered(text.get(), &error, asked), qPrintable(m_failure));
+        const QString got = take(range->content);
+        const QPair<int, int> span(range->start_offset, range->end_offset);
+        g_free(range);
+        QCOMPARE(got, content);
+        QCOMPARE(span, qMakePair(start, end));
+    }
+
     void press(const QString &buttonName)
     {
         const auto button = m_buttons.find(buttonName);
@@ -198,6 +355,12 @@ private slots:
         m_frame.reset(atspi_accessible_get_child_at_index(app.get(), 0, nullptr));
         QVERIFY(m_frame);
         collect(m_frame.get());
+    }
+
+    void init()
+    {
+        if (!m_unanswered.isEmpty())
+            QFAIL(qPrintable("the panel stopped answering at " + m_unanswered));
     }
 
     void cleanupTestCase()
@@ -293,17 +456,95 @@ private slots:
         QCOMPARE(datagram->fromIP, QStringLiteral("192.0.2.1"));
         QCOMPARE(datagram->fromPort, quint16(7777));
 
+        const QString before = text(m_replyLabel.get());
         m_events.clear();
         board.sendTo("192.0.2.1", 7777, reply);
-        // The label's text becomes the reply, and the notification shows anew: what Orca speaks.
+        // The label's text becomes the reply in place of the one before, and the notification
+        // shows anew: what Orca speaks.
         const QString inserted = QStringLiteral("object:text-changed:insert");
         const QString shown = QStringLiteral("object:state-changed:showing");
         QTRY_COMPARE_WITH_TIMEOUT(events(inserted, m_replyLabel, heard), 1, WaitMs);
+        if (!before.isEmpty()) {
+            QCOMPARE(events(QStringLiteral("object:text-changed:delete"), m_replyLabel, before), 1);
+        }
         QTRY_COMPARE_WITH_TIMEOUT(events(shown, m_replyLabel), 1, WaitMs);
         QVERIFY(std::all_of(m_events.cbegin(), m_events.cend(),
             [&](const Event &event) { return event.type != shown || event.detail1 == 1; }));
         QCOMPARE(text(m_replyLabel.get()), heard);
         QCOMPARE(name(m_replyLabel.get()), heard);
+    }
+
+    // Every text question a screen reader can ask is answered at once, on the address field and
+    // on the reply label with each kind of reply; the window stays live. Word and sentence
+    // questions at the start or the end of a text once left the panel spinning for good.
+    void textQuestions_data()
+    {
+        QTest::addColumn<bool>("label");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("firstWord"); // the word at offset 0
+        QTest::addColumn<QString>("lastWord"); // the word at the end, where typing leaves the caret
+        QTest::newRow("address field") << false << QByteArray() << "192.0.2.2"
+                                       << "192.0.2.2"
+                                       << "192.0.2.2";
+        QTest::newRow("label, empty reply") << true << QByteArray("") << ""
+                                            << ""
+                                            << "";
+        QTest::newRow("label, command echoed") << true << QByteArray("!SetR1_1\r") << "!SetR1_1\n"
+                                               << "!"
+                                               << "\n";
+        QTest::newRow("label, one line") << true << QByteArray("R1 ON") << "R1 ON"
+                                         << "R1"
+                                         << "ON";
+        QTest::newRow("label, several lines")
+            << true << QByteArray("T=23.5. R1=1\r\nR2=0\rend.\n\nok")
+            << "T=23.5. R1=1\nR2=0\nend.\n\nok"
+            << "T"
+            << "ok";
+    }
+    void textQuestions()
+    {
+        QFETCH(bool, label);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, shown);
+        QFETCH(QString, firstWord);
+        QFETCH(QString, lastWord);
+        const GRef<AtspiAccessible> &object = label ? m_replyLabel : m_addressField;
+        if (label) {
+            Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+            QVERIFY(board.isOpen());
+            board.sendTo("192.0.2.1", 7777, reply);
+            QTRY_COMPARE_WITH_TIMEOUT(text(m_replyLabel.get()), shown, WaitMs);
+        }
+        QCOMPARE(text(object.get()), shown);
+        atspi_set_timeout(AnswerMs, AnswerMs);
+        askEverything(object.get(), shown);
+        const int length = int(shown.size());
+        for (const auto boundary : {ATSPI_TEXT_BOUNDARY_WORD_START, ATSPI_TEXT_BOUNDARY_WORD_END}) {
+            if (QTest::currentTestFailed())
+                break;
+            if (shown.isEmpty()) {
+                expect(object.get(), 0, boundary, {}, -1, -1);
+                continue;
+            }
+            expect(object.get(), 0, boundary, firstWord, 0, int(firstWord.size()));
+            for (const int end : {-1, length})
+                expect(
+                    object.get(), end, boundary, lastWord, length - int(lastWord.size()), length);
+            expect(object.get(), length + 1, boundary, {}, -1, -1);
+        }
+        atspi_set_timeout(DefaultAnswerMs, DefaultStartupMs);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The window is live: a press goes out and its reply shows.
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        press("RELE2OFF");
+        const auto datagram = board.receive(WaitMs);
+        QVERIFY2(datagram, "nothing reached the board");
+        QCOMPARE(datagram->bytes, QByteArray("!SetR0_2\r"));
+        board.sendTo("192.0.2.1", 7777, "R2 OFF");
+        QTRY_COMPARE_WITH_TIMEOUT(text(m_replyLabel.get()), QStringLiteral("R2 OFF"), WaitMs);
     }
 };
 
