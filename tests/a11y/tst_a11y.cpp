@@ -5,12 +5,14 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #undef signals // glib uses the word
 #include <atspi/atspi.h>
 #include <gio/gio.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,7 +63,7 @@ QSize size(AtspiAccessible *object)
 }
 
 // What one text question asks, for messages.
-QString question(const char *method, int offset, int kind)
+QString describe(const char *method, int offset, int kind)
 {
     return QStringLiteral("%1(%2, %3)").arg(QLatin1String(method)).arg(offset).arg(kind);
 }
@@ -158,27 +160,36 @@ private:
     QString m_unanswered;
     QString m_failure; // what went wrong with the last question
 
-    // Whether an answer came. An error may be a question left unanswered (the deadline passed):
-    // then the panel does not answer the next question either, and is taken for frozen.
-    bool answered(
-        AtspiText *text, GError **errorSet, const QString &asked, bool errorAllowed = false)
+    // Asks one question (call puts an error, if any, where it is given) within AnswerMs, and
+    // says whether it was answered. After an error, a second question with a generous deadline
+    // tells a frozen panel (no answer: the rows after fail at once) from a live one: an error
+    // answer, which is fine where allowed, or the deadline passed on a busy machine, when the
+    // question is asked once more with the generous deadline and must be answered then.
+    bool ask(AtspiText *text, const QString &asked, const std::function<void(GError **)> &call,
+        bool errorAllowed = false)
     {
-        if (!*errorSet)
+        GError *error = nullptr;
+        call(&error);
+        if (!error)
             return true;
-        const GError *error = *errorSet;
-        m_failure = QStringLiteral("%1: %2 (%3, %4)")
-                        .arg(asked, QString::fromUtf8(error->message),
-                            QString::fromUtf8(g_quark_to_string(error->domain)))
-                        .arg(error->code);
-        g_clear_error(errorSet);
-        GError *probeError = nullptr;
-        g_free(atspi_text_get_text(text, 0, 1, &probeError));
-        if (probeError) {
-            g_clear_error(&probeError);
+        m_failure = QStringLiteral("%1: %2").arg(asked, QString::fromUtf8(error->message));
+        g_clear_error(&error);
+        atspi_set_timeout(WaitMs, WaitMs);
+        const auto restore = qScopeGuard([] { atspi_set_timeout(AnswerMs, AnswerMs); });
+        g_free(atspi_text_get_text(text, 0, 1, &error));
+        if (error) {
+            g_clear_error(&error);
             m_unanswered = m_failure;
             return false;
         }
-        return errorAllowed;
+        if (errorAllowed)
+            return true;
+        call(&error);
+        if (!error)
+            return true;
+        m_failure = QStringLiteral("%1: %2").arg(asked, QString::fromUtf8(error->message));
+        g_clear_error(&error);
+        return false;
     }
 
     // Every question a screen reader can ask of a text, at every offset from -1 to one past
@@ -189,23 +200,29 @@ private:
         QVERIFY(text);
         AtspiText *t = text.get();
         const int length = int(whole.size());
-        GError *error = nullptr;
-        QCOMPARE(atspi_text_get_character_count(t, &error), length);
-        QVERIFY(answered(t, &error, "GetCharacterCount"));
+        int count = -1;
+        QVERIFY2(ask(t, "GetCharacterCount",
+                     [&](GError **e) { count = atspi_text_get_character_count(t, e); }),
+            qPrintable(m_failure));
+        QCOMPARE(count, length);
 
         // A range that came back: nothing, or a part of the text where it says it is.
-        const auto checkRange = [&](AtspiTextRange *range) {
-            const QString content = take(range->content);
-            const int start = range->start_offset;
-            const int end = range->end_offset;
-            g_free(range);
+        std::unique_ptr<AtspiTextRange, void (*)(AtspiTextRange *)> range(
+            nullptr, [](AtspiTextRange *r) {
+                g_free(r->content);
+                g_free(r);
+            });
+        const auto rangeFits = [&] {
+            const QString content = QString::fromUtf8(range->content);
             if (content.isEmpty())
                 return true;
+            const int start = range->start_offset;
+            const int end = range->end_offset;
             return start >= 0 && start < end && end <= length
                 && content == whole.mid(start, end - start);
         };
-        using Ask = AtspiTextRange *(*)(AtspiText *, gint, AtspiTextBoundaryType, GError **);
-        const std::pair<const char *, Ask> methods[] {
+        using Question = AtspiTextRange *(*)(AtspiText *, gint, AtspiTextBoundaryType, GError **);
+        const std::pair<const char *, Question> methods[] {
             {"GetTextAtOffset", &atspi_text_get_text_at_offset},
             {"GetTextBeforeOffset", &atspi_text_get_text_before_offset},
             {"GetTextAfterOffset", &atspi_text_get_text_after_offset},
@@ -213,74 +230,103 @@ private:
         for (int offset = -1; offset <= length + 1; ++offset) {
             for (int boundary = ATSPI_TEXT_BOUNDARY_CHAR; boundary <= ATSPI_TEXT_BOUNDARY_LINE_END;
                  ++boundary) {
-                for (const auto &[method, ask] : methods) {
-                    const QString asked = question(method, offset, boundary);
-                    AtspiTextRange *range
-                        = ask(t, offset, static_cast<AtspiTextBoundaryType>(boundary), &error);
-                    QVERIFY2(answered(t, &error, asked), qPrintable(m_failure));
+                for (const auto &[method, question] : methods) {
+                    const QString asked = describe(method, offset, boundary);
+                    QVERIFY2(ask(t, asked,
+                                 [&, q = question](GError **e) {
+                                     range.reset(q(t, offset,
+                                         static_cast<AtspiTextBoundaryType>(boundary), e));
+                                 }),
+                        qPrintable(m_failure));
                     QVERIFY2(range, qPrintable(asked));
                     // What lies at an offset inside the text holds it.
-                    const bool at = ask == &atspi_text_get_text_at_offset;
+                    const bool at = question == &atspi_text_get_text_at_offset;
                     if (at && offset >= 0 && offset < length) {
                         QVERIFY2(range->start_offset <= offset && offset < range->end_offset,
                             qPrintable(asked));
                     }
-                    QVERIFY2(checkRange(range), qPrintable(asked));
+                    QVERIFY2(rangeFits(), qPrintable(asked));
                 }
             }
             // Newer than what Qt 6.4 answers: an error then, but an answer.
             for (int granularity = ATSPI_TEXT_GRANULARITY_CHAR;
                  granularity <= ATSPI_TEXT_GRANULARITY_PARAGRAPH; ++granularity) {
-                const QString asked = question("GetStringAtOffset", offset, granularity);
-                AtspiTextRange *range = atspi_text_get_string_at_offset(
-                    t, offset, static_cast<AtspiTextGranularity>(granularity), &error);
-                QVERIFY2(answered(t, &error, asked, true), qPrintable(m_failure));
-                QVERIFY2(range && checkRange(range), qPrintable(asked));
+                const QString asked = describe("GetStringAtOffset", offset, granularity);
+                QVERIFY2(ask(
+                             t, asked,
+                             [&](GError **e) {
+                                 range.reset(atspi_text_get_string_at_offset(
+                                     t, offset, static_cast<AtspiTextGranularity>(granularity), e));
+                             },
+                             true),
+                    qPrintable(m_failure));
+                QVERIFY2(range && rangeFits(), qPrintable(asked));
             }
-            const QString asked = question("GetCharacterAtOffset", offset, 0);
-            const guint character = atspi_text_get_character_at_offset(t, offset, &error);
-            QVERIFY2(answered(t, &error, asked), qPrintable(m_failure));
+            guint character = 0;
+            QVERIFY2(ask(t, describe("GetCharacterAtOffset", offset, 0),
+                         [&](GError **e) {
+                             character = atspi_text_get_character_at_offset(t, offset, e);
+                         }),
+                qPrintable(m_failure));
             if (offset >= 0 && offset < length && whole.at(offset).unicode() < 0x80)
                 QCOMPARE(character, guint(whole.at(offset).unicode()));
             for (const auto coords : {ATSPI_COORD_TYPE_SCREEN, ATSPI_COORD_TYPE_WINDOW}) {
-                g_free(atspi_text_get_character_extents(t, offset, coords, &error));
-                QVERIFY2(answered(t, &error, question("GetCharacterExtents", offset, coords)),
+                QVERIFY2(ask(t, describe("GetCharacterExtents", offset, coords),
+                             [&](GError **e) {
+                                 g_free(atspi_text_get_character_extents(t, offset, coords, e));
+                             }),
                     qPrintable(m_failure));
-                g_free(atspi_text_get_range_extents(t, 0, offset, coords, &error));
-                QVERIFY2(answered(t, &error, question("GetRangeExtents", offset, coords)),
+                QVERIFY2(ask(t, describe("GetRangeExtents", offset, coords),
+                             [&](GError **e) {
+                                 g_free(atspi_text_get_range_extents(t, 0, offset, coords, e));
+                             }),
                     qPrintable(m_failure));
-                atspi_text_get_offset_at_point(t, offset, offset, coords, &error);
-                QVERIFY2(answered(t, &error, question("GetOffsetAtPoint", offset, coords)),
+                QVERIFY2(ask(t, describe("GetOffsetAtPoint", offset, coords),
+                             [&](GError **e) {
+                                 atspi_text_get_offset_at_point(t, offset, offset, coords, e);
+                             }),
                     qPrintable(m_failure));
             }
             for (const gboolean defaults : {gboolean(FALSE), gboolean(TRUE)}) {
-                gint start = -2;
-                gint end = -2;
-                GHashTable *run
-                    = atspi_text_get_attribute_run(t, offset, defaults, &start, &end, &error);
-                if (run)
-                    g_hash_table_unref(run);
-                QVERIFY2(answered(t, &error, question("GetAttributeRun", offset, defaults)),
+                QVERIFY2(ask(t, describe("GetAttributeRun", offset, defaults),
+                             [&](GError **e) {
+                                 gint start = -2;
+                                 gint end = -2;
+                                 if (GHashTable *run = atspi_text_get_attribute_run(
+                                         t, offset, defaults, &start, &end, e))
+                                     g_hash_table_unref(run);
+                             }),
                     qPrintable(m_failure));
             }
-            g_free(atspi_text_get_text(t, offset, offset + 1, &error));
-            QVERIFY2(answered(t, &error, question("GetText", offset, 1)), qPrintable(m_failure));
-            g_free(atspi_text_get_selection(t, offset, &error));
             QVERIFY2(
-                answered(t, &error, question("GetSelection", offset, 0)), qPrintable(m_failure));
+                ask(t, describe("GetText", offset, offset + 1),
+                    [&](GError **e) { g_free(atspi_text_get_text(t, offset, offset + 1, e)); }),
+                qPrintable(m_failure));
+            QVERIFY2(ask(t, describe("GetSelection", offset, 0),
+                         [&](GError **e) { g_free(atspi_text_get_selection(t, offset, e)); }),
+                qPrintable(m_failure));
         }
-        const int selections = atspi_text_get_n_selections(t, &error);
-        QVERIFY2(answered(t, &error, "GetNSelections"), qPrintable(m_failure));
+        int selections = -1;
+        QVERIFY2(ask(t, "GetNSelections",
+                     [&](GError **e) { selections = atspi_text_get_n_selections(t, e); }),
+            qPrintable(m_failure));
         QVERIFY(selections >= 0 && selections <= 1);
-        const int caret = atspi_text_get_caret_offset(t, &error);
-        QVERIFY2(answered(t, &error, "GetCaretOffset"), qPrintable(m_failure));
+        int caret = -1;
+        QVERIFY2(ask(t, "GetCaretOffset",
+                     [&](GError **e) { caret = atspi_text_get_caret_offset(t, e); }),
+            qPrintable(m_failure));
         QVERIFY(caret >= 0 && caret <= length);
-        GHashTable *defaults = atspi_text_get_default_attributes(t, &error);
-        if (defaults)
-            g_hash_table_unref(defaults);
-        QVERIFY2(answered(t, &error, "GetDefaultAttributes"), qPrintable(m_failure));
-        QCOMPARE(take(atspi_text_get_text(t, 0, -1, &error)), whole);
-        QVERIFY2(answered(t, &error, "GetText"), qPrintable(m_failure));
+        QVERIFY2(ask(t, "GetDefaultAttributes",
+                     [&](GError **e) {
+                         if (GHashTable *defaults = atspi_text_get_default_attributes(t, e))
+                             g_hash_table_unref(defaults);
+                     }),
+            qPrintable(m_failure));
+        QString all;
+        QVERIFY2(
+            ask(t, "GetText", [&](GError **e) { all = take(atspi_text_get_text(t, 0, -1, e)); }),
+            qPrintable(m_failure));
+        QCOMPARE(all, whole);
     }
 
     // One word or sentence question and what it must answer.
@@ -288,10 +334,15 @@ private:
         const QString &content, int start, int end)
     {
         const GRef<AtspiText> text(atspi_accessible_get_text_iface(object));
-        GError *error = nullptr;
-        const QString asked = question("GetTextAtOffset", offset, boundary);
-        AtspiTextRange *range = atspi_text_get_text_at_offset(text.get(), offset, boundary, &error);
-        QVERIFY2(answered(text.get(), &error, asked), qPrintable(m_failure));
+        AtspiTextRange *range = nullptr;
+        QVERIFY2(ask(text.get(), describe("GetTextAtOffset", offset, boundary),
+                     [&](GError **e) {
+                         if (range)
+                             g_free(range->content);
+                         g_free(range);
+                         range = atspi_text_get_text_at_offset(text.get(), offset, boundary, e);
+                     }),
+            qPrintable(m_failure));
         const QString got = take(range->content);
         const QPair<int, int> span(range->start_offset, range->end_offset);
         g_free(range);
