@@ -8,6 +8,7 @@
 #include "window/accessiblefactory.h"
 #include "window/lineeditaccessible.h"
 #include "window/replylabel.h"
+#include "window/textpieces.h"
 #include "window/unit1.h"
 #include "window/unit1design.h"
 
@@ -623,6 +624,70 @@ private slots:
         // Outside the text there is no character.
         QCOMPARE(reader->characterRect(-1), QRect());
         QCOMPARE(reader->characterRect(reader->characterCount()), QRect());
+    }
+
+    // The words and sentences a screen reader asks for: the piece at, before or after an offset,
+    // with -1 and the text's length for its end, and nothing outside the text.
+    void textPieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("boundary");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        const int word = QAccessible::WordBoundary;
+        const int sentence = QAccessible::SentenceBoundary;
+        const int before = int(TextSide::Before);
+        const int at = int(TextSide::At);
+        const int after = int(TextSide::After);
+        const QString address("192.168.4.1");
+        QTest::newRow("address, at its start") << address << word << at << 0 << address << 0 << 11;
+        QTest::newRow("address, inside") << address << word << at << 7 << address << 0 << 11;
+        QTest::newRow("address, at its end") << address << word << at << 11 << address << 0 << 11;
+        QTest::newRow("address, -1") << address << word << at << -1 << address << 0 << 11;
+        QTest::newRow("address, past its end") << address << word << at << 12 << "" << -1 << -1;
+        QTest::newRow("address, -2") << address << word << at << -2 << "" << -1 << -1;
+        QTest::newRow("address, before") << address << word << before << 11 << "" << -1 << -1;
+        QTest::newRow("address, after") << address << word << after << 0 << "" << -1 << -1;
+        const QString reply("R1 ON");
+        QTest::newRow("first word") << reply << word << at << 0 << "R1" << 0 << 2;
+        QTest::newRow("blank between") << reply << word << at << 2 << " " << 2 << 3;
+        QTest::newRow("last word, at the end") << reply << word << at << 5 << "ON" << 3 << 5;
+        QTest::newRow("before the last word") << reply << word << before << 4 << " " << 2 << 3;
+        QTest::newRow("nothing before the first") << reply << word << before << 1 << "" << -1 << -1;
+        QTest::newRow("after the first word") << reply << word << after << 0 << " " << 2 << 3;
+        QTest::newRow("nothing after the last") << reply << word << after << -1 << "" << -1 << -1;
+        const QString echoed("!SetR1_1\n");
+        QTest::newRow("mark first") << echoed << word << at << 0 << "!" << 0 << 1;
+        QTest::newRow("word after a mark") << echoed << word << at << 1 << "SetR1_1" << 1 << 8;
+        QTest::newRow("line break last") << echoed << word << at << 9 << "\n" << 8 << 9;
+        const QString sentences("One. Two.");
+        QTest::newRow("first sentence") << sentences << sentence << at << 0 << "One. " << 0 << 5;
+        QTest::newRow("last sentence, at the end")
+            << sentences << sentence << at << -1 << "Two." << 5 << 9;
+        QTest::newRow("sentence before")
+            << sentences << sentence << before << 6 << "One. " << 0 << 5;
+        QTest::newRow("sentence after") << sentences << sentence << after << 4 << "Two." << 5 << 9;
+        QTest::newRow("empty text") << "" << word << at << 0 << "" << -1 << -1;
+        QTest::newRow("empty text, end") << "" << sentence << at << -1 << "" << -1 << -1;
+    }
+    void textPieces()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, boundary);
+        QFETCH(int, side);
+        QFETCH(int, offset);
+        QFETCH(QString, piece);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        int gotStart = -9;
+        int gotEnd = -9;
+        QCOMPARE(TextPiece(text, offset, static_cast<QAccessible::TextBoundaryType>(boundary),
+                     static_cast<TextSide>(side), &gotStart, &gotEnd),
+            piece);
+        QCOMPARE(qMakePair(gotStart, gotEnd), qMakePair(start, end));
     }
 
     // The address field answers a screen reader as Qt's own interface for a line edit does, but
