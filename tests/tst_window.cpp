@@ -697,20 +697,19 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("selectionStart");
         QTest::addColumn<int>("selectionLength");
-        QTest::addColumn<bool>("password");
-        QTest::newRow("address, all selected") << "192.168.4.1" << 0 << 11 << false;
-        QTest::newRow("address, caret inside") << "192.168.4.1" << 4 << 0 << false;
-        QTest::newRow("name, part selected") << "board.test" << 2 << 3 << false;
-        QTest::newRow("blanks and marks") << " a&b  c. d " << 0 << 0 << false;
-        QTest::newRow("empty") << "" << 0 << 0 << false;
-        QTest::newRow("hidden text") << "secret" << 1 << 2 << true;
+        QTest::newRow("address, all selected") << "192.168.4.1" << 0 << 11;
+        QTest::newRow("address, caret inside") << "192.168.4.1" << 4 << 0;
+        QTest::newRow("name, part selected") << "board.test" << 2 << 3;
+        QTest::newRow("blanks and marks") << " a&b  c. d " << 0 << 0;
+        QTest::newRow("empty") << "" << 0 << 0;
+        // (A hidden text is left out: Qt 6.4 exposes none of it, later Qt its masked form, and
+        // the address is never hidden.)
     }
     void addressFieldAsQt()
     {
         QFETCH(QString, text);
         QFETCH(int, selectionStart);
         QFETCH(int, selectionLength);
-        QFETCH(bool, password);
         QLineEdit *model = m_form->Edit1;
         // A twin of the field, which Qt's own factory serves (focus and selection ask for it).
         QAccessible::removeFactory(&AccessibleFactory);
@@ -719,7 +718,6 @@ private slots:
         twin.setGeometry(model->geometry());
         twin.setFont(model->font());
         twin.setText(text);
-        twin.setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
         twin.show();
         twin.setFocus();
         twin.setSelection(selectionStart, selectionLength);

@@ -6,9 +6,10 @@
 
 class QLineEdit;
 
-// What a screen reader sees of a line edit: what Qt's own interface for it answers, made
-// from QLineEdit's public API (Qt's class is not exported to wrap), except for words and
-// sentences, which TextPiece answers: Qt's answer spins for good at the text's ends.
+// What a screen reader sees of a line edit: what Qt's own interface for it answers (as in Qt 6.4:
+// a hidden text shows as asterisks and answers no text question), made from QLineEdit's public
+// API, since Qt's class is not exported to wrap; except for words and sentences, which
+// TextPiece answers: Qt's answer spins for good at the text's ends.
 class LineEditAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
