@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets for a while each, inside the test network.
-#   scripts/fuzz.sh [seconds per target, default 60] [target ...]   (targets: reply address)
+#   scripts/fuzz.sh [seconds per target, default 60] [target ...]   (targets: reply address text)
 # Needs the sanitizer build (./test.sh makes it in build-asan). New inputs stay in a scratch copy
 # of the corpus; a crashing input is saved in fuzz-artifacts/ — add it to
 # tests/fuzz/regressions/<target>/ once the fault is mended, so every test run replays it.
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(reply address)
+[ ${#targets[@]} -gt 0 ] || targets=(reply address text)
 build=${VARNEX_FUZZ_BUILD:-build-asan}
 
 status=0

@@ -1,21 +1,28 @@
 #include "window/replylabelaccessible.h"
 
 #include "window/replylabel.h"
+#include "window/textpieces.h"
 
 #include <QFontMetrics>
 
+namespace {
+// A reply as it reads on screen: CR, LF and CR LF each one line break.
+QString asDrawn(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+} // namespace
+
 ReplyLabelAccessible::ReplyLabelAccessible(ReplyLabel *label)
-    : QAccessibleWidget(label, QAccessible::Notification), m_announced(shown())
+    : QAccessibleWidget(label, QAccessible::Notification)
 {
 }
 
 QString ReplyLabelAccessible::shown() const
 {
-    // The reply as it reads on screen: CR, LF and CR LF each one line break.
-    QString text = static_cast<const ReplyLabel *>(widget())->text();
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return asDrawn(static_cast<const ReplyLabel *>(widget())->text());
 }
 
 QString ReplyLabelAccessible::text(QAccessible::Text t) const
@@ -72,7 +79,8 @@ QRect ReplyLabelAccessible::characterRect(int offset) const
     const QString drawn = shown();
     if (offset < 0 || offset >= drawn.size())
         return {};
-    const auto lineStart = drawn.lastIndexOf(QLatin1Char('\n'), offset - 1) + 1;
+    // (A search back from -1 would start at the end: the first character has no line before.)
+    const auto lineStart = offset > 0 ? drawn.lastIndexOf(QLatin1Char('\n'), offset - 1) + 1 : 0;
     const auto lineNumber = static_cast<int>(drawn.left(lineStart).count(QLatin1Char('\n')));
     const QFontMetrics metrics = widget()->fontMetrics();
     const auto width = [&metrics](const QString &part) {
@@ -100,23 +108,45 @@ QString ReplyLabelAccessible::attributes(int offset, int *startOffset, int *endO
     return {};
 }
 
-void ReplyLabelAccessible::announce()
+QString ReplyLabelAccessible::textBeforeOffset(
+    int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
 {
-    const QString reply = shown();
-    QAccessibleTextUpdateEvent textEvent(widget(), 0, m_announced, reply);
+    if (IsTextPieceBoundary(boundaryType))
+        return TextPiece(shown(), offset, boundaryType, TextSide::Before, startOffset, endOffset);
+    return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+}
+
+QString ReplyLabelAccessible::textAtOffset(
+    int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
+{
+    if (IsTextPieceBoundary(boundaryType))
+        return TextPiece(shown(), offset, boundaryType, TextSide::At, startOffset, endOffset);
+    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+}
+
+QString ReplyLabelAccessible::textAfterOffset(
+    int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
+{
+    if (IsTextPieceBoundary(boundaryType))
+        return TextPiece(shown(), offset, boundaryType, TextSide::After, startOffset, endOffset);
+    return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+}
+
+void ReplyLabelAccessible::announce(const QString &replaced)
+{
+    QAccessibleTextUpdateEvent textEvent(widget(), 0, asDrawn(replaced), shown());
     QAccessible::updateAccessibility(&textEvent);
-    m_announced = reply;
     // Orca speaks a notification when it shows, whatever has the focus; Qt 6.4 has no event that
     // just asks for something to be spoken. The label stays on screen meanwhile.
     QAccessibleEvent shownEvent(widget(), QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shownEvent);
 }
 
-void AnnounceReply(ReplyLabel *label)
+void AnnounceReply(ReplyLabel *label, const QString &replaced)
 {
     if (!QAccessible::isActive())
         return;
     if (auto *iface
         = dynamic_cast<ReplyLabelAccessible *>(QAccessible::queryAccessibleInterface(label)))
-        iface->announce();
+        iface->announce(replaced);
 }

@@ -28,15 +28,22 @@ public:
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
+    // Words and sentences answered here: Qt's own answer spins for good at the text's ends.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+        int *startOffset, int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+        int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+        int *startOffset, int *endOffset) const override;
 
-    // Tells assistive technology that the label now shows a new reply.
-    void announce();
+    // Tells assistive technology that the label now shows a new reply in place of the one given.
+    void announce(const QString &replaced);
 
 private:
     QString shown() const;
-    QString m_announced;
 };
 
-// Announces the reply just put in the label, the same reply again too: its text changes, and the
-// notification shows anew, which Orca speaks wherever the focus is.
-void AnnounceReply(ReplyLabel *label);
+// Announces the reply just put in the label in place of the text it had, the same reply again
+// too: its text changes, and the notification shows anew, which Orca speaks wherever the focus
+// is. The replaced text is the label's, whether or not a screen reader listened to it.
+void AnnounceReply(ReplyLabel *label, const QString &replaced);

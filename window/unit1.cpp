@@ -109,9 +109,10 @@ void TForm1::NMUDP1DataReceived(QObject *, int NumberBytes, const QString &FromI
     QByteArray buffer(NumberBytes, Qt::Uninitialized);
     int length = NumberBytes;
     NMUDP1->ReadDatagram(buffer.data(), length);
+    const QString replaced = Label1->text();
     Label1->setText(ReplyText(buffer.data(), length));
     Label1->adjustSize();
-    AnnounceReply(Label1);
+    AnnounceReply(Label1, replaced);
 }
 
 void TForm1::Button2Click(QObject *)

@@ -23,7 +23,12 @@ VisibleText::VisibleText(const QFont &font)
 
 void VisibleText::lookUp(QChar c, Glyph &g) const
 {
-    g.advance = m_metrics.horizontalAdvance(c);
+    // Format characters (a soft hyphen) and marks that sit on the character before draw with no
+    // width inside a line, whatever they measure alone.
+    const QChar::Category category = c.category();
+    const bool noWidth = category == QChar::Other_Format || category == QChar::Mark_NonSpacing
+        || category == QChar::Mark_Enclosing;
+    g.advance = noWidth ? 0 : m_metrics.horizontalAdvance(c);
     g.inFace = m_face.supportsCharacter(c);
 }
 
