@@ -28,7 +28,10 @@ void ButtonKeys::watch(QAbstractButton *button)
 
 bool ButtonKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *button = static_cast<QAbstractButton *>(watched);
+    // Events come to a button being destroyed too, when it is no QAbstractButton any more.
+    auto *button = qobject_cast<QAbstractButton *>(watched);
+    if (!button)
+        return false;
     switch (event->type()) {
     case QEvent::KeyPress:
         return press(button, static_cast<QKeyEvent *>(event));
