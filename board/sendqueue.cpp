@@ -2,9 +2,14 @@
 
 #include "board/destination.h"
 #include "board/dispatch.h"
+#include "board/exception.h"
 #include "board/udpsockerror.h"
 
+#include <QStringList>
+
+#include <exception>
 #include <iterator>
+#include <vector>
 
 SendQueue::SendQueue(Sender send, QObject *parent, std::chrono::milliseconds lookupPatience)
     : QObject(parent), m_send(std::move(send)), m_hostLookup(new HostLookup(this, lookupPatience))
@@ -47,16 +52,26 @@ void SendQueue::lookedUp(int lookup, std::optional<IPv4> address)
 
 void SendQueue::sendReady()
 {
-    // A failure opens a box, and answers that come meanwhile run this again: each round takes
-    // its command off the list before it is sent, so none goes twice.
+    // Every command that can go now goes before any failure is shown: a box runs an event loop
+    // of its own, in which answers keep coming. A failure's message is shown once per round, so
+    // twenty presses that shared one failed lookup give one box.
+    QStringList messages;
+    std::vector<std::exception_ptr> failures;
     while (!m_waiting.isEmpty() && m_waiting.first().lookup == 0) {
         const Waiting next = m_waiting.takeFirst();
-        Dispatch([&] {
+        try {
             if (!next.address)
                 throw UDPSockError(QStringLiteral("Host Lookup Canceled"));
             m_send(*next.address, next.port, next.message);
-        });
+        } catch (const Exception &failure) {
+            if (!messages.contains(failure.Message())) {
+                messages << failure.Message();
+                failures.push_back(std::current_exception());
+            }
+        }
     }
+    for (const std::exception_ptr &failure : failures)
+        ShowFailure(failure, true);
     if (m_waiting.isEmpty())
         emit drained();
 }

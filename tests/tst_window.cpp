@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -959,7 +960,7 @@ private slots:
         const int threadsBefore = Threads();
         int mostThreads = threadsBefore;
         int mostBoxes = 0;
-        QList<QMessageBox *> seen;
+        QPointer<QMessageBox> lastSeen; // a box may be made where the last one was
         QStringList texts;
         QTimer watch; // runs inside the boxes' own loops too
         connect(&watch, &QTimer::timeout, this, [&] {
@@ -971,8 +972,8 @@ private slots:
                 if (!box || !box->isVisible())
                     continue;
                 ++open;
-                if (!seen.contains(box)) {
-                    seen << box;
+                if (box != lastSeen) {
+                    lastSeen = box;
                     texts << box->text();
                 }
             }
