@@ -4,5 +4,5 @@
 
 // For QAccessible::installFactory: what screen readers see of the window's own classes. The form
 // is a window (Qt takes a plain top-level widget for a filler), the reply label a
-// ReplyLabelAccessible; anything else is left to Qt.
+// ReplyLabelAccessible, the address field an AddressFieldAccessible; anything else is left to Qt.
 QAccessibleInterface *AccessibleFactory(const QString &className, QObject *object);

@@ -1,5 +1,6 @@
 #include "window/replylabelaccessible.h"
 
+#include "window/plaintextattributes.h"
 #include "window/replylabel.h"
 
 #include <QFontMetrics>
@@ -93,11 +94,9 @@ int ReplyLabelAccessible::offsetAtPoint(const QPoint &) const
 
 void ReplyLabelAccessible::scrollToSubstring(int, int) { }
 
-QString ReplyLabelAccessible::attributes(int offset, int *startOffset, int *endOffset) const
+QString ReplyLabelAccessible::attributes(int, int *startOffset, int *endOffset) const
 {
-    *startOffset = offset;
-    *endOffset = offset;
-    return {};
+    return PlainTextAttributes(characterCount(), startOffset, endOffset);
 }
 
 void ReplyLabelAccessible::announce()
