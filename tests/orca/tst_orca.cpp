@@ -356,6 +356,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        qInfo("%s", transcript().constData());
         stop(m_panel);
         stop(m_orca);
         stop(m_speechServer);
@@ -367,6 +368,9 @@ private slots:
     {
         QVERIFY2(await(Caption + QStringLiteral(" frame.")), transcript().constData());
         checkFieldFocused(QStringLiteral("192.168.4.1"));
+        // Asked for the current line (KP_8, the desktop layout's key), Orca reads it again.
+        QVERIFY(m_keyboard->press(QStringLiteral("KP_Up")));
+        QCOMPARE(next(), QStringLiteral("192.168.4.1"));
     }
 
     // Tab goes on to the buttons, each spoken by its name; Shift+Tab comes back to the field.
@@ -383,7 +387,7 @@ private slots:
     }
 
     // A board address typed over the selected default; Orca reads it whole when asked for the
-    // current line (KP_8, the desktop layout's key), and when the focus comes back to the field.
+    // current line, and when the focus comes back to the field.
     void typedAddress()
     {
         QVERIFY(m_keyboard->type(QStringLiteral("192.0.2.2")));
@@ -417,6 +421,18 @@ private slots:
         // No focus change on the way: the reply came while the focus stayed on the button.
         QVERIFY2(!m_log->spoken().mid(onButton).contains(QStringLiteral("RELE1ON push button.")),
             transcript().constData());
+    }
+
+    // Tab on from the last button comes round to the field, and Orca reads the address whole.
+    void tabAround()
+    {
+        for (const char *button : {"RELE1OFF", "RELE2OFF", "RELE2ON"}) {
+            QVERIFY(m_keyboard->press(QStringLiteral("Tab")));
+            QVERIFY2(await(QString::fromLatin1(button) + QStringLiteral(" push button.")),
+                transcript().constData());
+        }
+        QVERIFY(m_keyboard->press(QStringLiteral("Tab")));
+        checkFieldFocused(QStringLiteral("192.0.2.2"));
     }
 };
 
