@@ -42,9 +42,18 @@ public:
     bool type(const QString &text) override { return xdotool({"type", "--delay", "50", text}); }
 
 private:
+    // Waited for with Qt's events running: Orca's log must be read meanwhile, or Orca stops on a
+    // full terminal and the keys wait for Orca.
     static bool xdotool(const QStringList &arguments)
     {
-        return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), arguments);
+        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 };
 
@@ -160,6 +169,12 @@ public:
         cfmakeraw(&mode);
         if (tcsetattr(m_slave, TCSANOW, &mode) != 0)
             return false;
+        // VARNEX_ORCA_LOG names a file to keep the whole log in, to see why Orca said what it did.
+        if (qEnvironmentVariableIsSet("VARNEX_ORCA_LOG")) {
+            m_copy.setFileName(qEnvironmentVariable("VARNEX_ORCA_LOG"));
+            if (!m_copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                return false;
+        }
         m_notifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &OrcaLog::read);
         return true;
@@ -181,6 +196,7 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     QByteArray m_pending;
     QStringList m_spoken;
+    QFile m_copy;
 
     void read()
     {
@@ -190,6 +206,8 @@ private:
             m_pending.append(buffer, count);
         qsizetype end;
         while ((end = m_pending.indexOf('\n')) >= 0) {
+            if (m_copy.isOpen())
+                m_copy.write(m_pending.left(end + 1));
             parse(QString::fromUtf8(m_pending.left(end)));
             m_pending.remove(0, end + 1);
         }
@@ -271,7 +289,7 @@ private:
         if (!process || process->state() == QProcess::NotRunning)
             return;
         process->terminate();
-        if (!process->waitForFinished(15000)) {
+        if (!QTest::qWaitFor([&] { return process->state() == QProcess::NotRunning; }, 15000)) {
             process->kill();
             process->waitForFinished();
         }
