@@ -212,11 +212,11 @@ private:
             m_pending.remove(0, end + 1);
         }
     }
-    // "hh:mm:ss.micros - SPEECH OUTPUT: 'text'{voice}" or "...'text'[{voice}]".
+    // "hh:mm:ss.micros - SPEECH OUTPUT: 'text'", with the voice after it: "{...}" or "[{...}]".
     void parse(const QString &line)
     {
         static const QRegularExpression speech(
-            QStringLiteral("SPEECH OUTPUT: '(.*)'\\s*[\\[{].*$"));
+            QStringLiteral("SPEECH OUTPUT: '(.*)'(\\s*[\\[{].*)?$"));
         const QRegularExpressionMatch match = speech.match(line);
         if (match.hasMatch())
             m_spoken.append(match.captured(1));
