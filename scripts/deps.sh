@@ -32,6 +32,11 @@ if [ "$group" = quick ] || [ "$group" = test ]; then
     # The real program as a screen reader meets it: session bus, AT-SPI bus and registry, the
     # AT-SPI client library; and a headless Wayland compositor to run it on.
     packages+=(dbus-daemon at-spi2-core libatspi2.0-dev pkg-config weston)
+    # The real screen reader listening to the panel: Orca, speaking through speech-dispatcher
+    # and espeak-ng into libao's null output (its audio plugins); GNOME's compositor, mutter,
+    # with XWayland, which Orca needs for its keyboard map even beside a native Wayland panel.
+    packages+=(orca speech-dispatcher speech-dispatcher-audio-plugins espeak-ng)
+    packages+=(speech-dispatcher-espeak-ng libao4 mutter xwayland)
 fi
 if [ "$group" = test ]; then
     # clang with its sanitizer and libFuzzer runtimes for the sanitizer build and the fuzzers.

@@ -811,7 +811,9 @@ private slots:
                 a->text(std::max(offset, 0), offset + 2), b->text(std::max(offset, 0), offset + 2));
             int s1 = -9, e1 = -9, s2 = -9, e2 = -9;
             QCOMPARE(a->attributes(offset, &s1, &e1), b->attributes(offset, &s2, &e2));
-            QCOMPARE(qMakePair(s1, e1), qMakePair(s2, e2));
+            // Qt answers an empty run at each offset, from which Orca reads the text one
+            // character short; ours is one run over the whole text.
+            QCOMPARE(qMakePair(s1, e1), qMakePair(0, length));
             const QPoint point(field.left() + offset * 5, field.center().y());
             QCOMPARE(a->offsetAtPoint(point), b->offsetAtPoint(point));
             for (const auto boundary : {QAccessible::CharBoundary, QAccessible::LineBoundary,

@@ -1,5 +1,6 @@
 #include "window/lineeditaccessible.h"
 
+#include "window/plaintextattributes.h"
 #include "window/textpieces.h"
 
 #include <QFontMetrics>
@@ -77,11 +78,9 @@ void LineEditAccessible::addSelection(int startOffset, int endOffset)
     setSelection(0, startOffset, endOffset);
 }
 
-QString LineEditAccessible::attributes(int offset, int *startOffset, int *endOffset) const
+QString LineEditAccessible::attributes(int, int *startOffset, int *endOffset) const
 {
-    // A line edit has no text attributes.
-    *startOffset = *endOffset = offset;
-    return {};
+    return PlainTextAttributes(characterCount(), startOffset, endOffset);
 }
 
 int LineEditAccessible::cursorPosition() const

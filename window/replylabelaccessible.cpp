@@ -1,5 +1,6 @@
 #include "window/replylabelaccessible.h"
 
+#include "window/plaintextattributes.h"
 #include "window/replylabel.h"
 #include "window/textpieces.h"
 
@@ -101,11 +102,9 @@ int ReplyLabelAccessible::offsetAtPoint(const QPoint &) const
 
 void ReplyLabelAccessible::scrollToSubstring(int, int) { }
 
-QString ReplyLabelAccessible::attributes(int offset, int *startOffset, int *endOffset) const
+QString ReplyLabelAccessible::attributes(int, int *startOffset, int *endOffset) const
 {
-    *startOffset = offset;
-    *endOffset = offset;
-    return {};
+    return PlainTextAttributes(characterCount(), startOffset, endOffset);
 }
 
 QString ReplyLabelAccessible::textBeforeOffset(

@@ -1,0 +1,8 @@
+#include "window/plaintextattributes.h"
+
+QString PlainTextAttributes(int characterCount, int *startOffset, int *endOffset)
+{
+    *startOffset = 0;
+    *endOffset = characterCount;
+    return {};
+}
