@@ -75,6 +75,10 @@ bool ButtonKeys::release(const QKeyEvent *key)
     m_lastRelease.reset();
     if (key->isAutoRepeat())
         return false; // Qt saw the repeat's press: the button ignores this release
+    // With a screen reader on, Qt's accessibility bridge hands keys to it first and then sends
+    // copies without scan code or time: nothing to ask the server about or to match a press by.
+    if (key->nativeScanCode() == 0)
+        return false;
     const std::optional<bool> down = m_keyDown(key->nativeScanCode());
     if (!down)
         return false; // Qt's word is all there is
