@@ -8,8 +8,9 @@
 #   5. the Debian package: built, checked (lintian, AppStream, icons), and as root installed and
 #      removed again;
 #   6. code hygiene: the tree is clang-formatted and clang-tidy finds nothing;
-#   7. a fresh Debian 12: in a minimal system made for the purpose, ./run.sh until the panel's
-#      window shows, then this command's first stage (tests/fresh/run.sh; needs root).
+#   7. a fresh Debian 12 and a fresh Debian 13, one after the other: in a minimal system made for
+#      the purpose, ./run.sh until the panel's window shows, then this command's first stage; in
+#      the release this machine does not run, stages 5 and 6 too (tests/fresh/run.sh; needs root).
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage, and
 # installs and builds only what that stage needs.
 # Every configure option is given each time: a quick run must not leave a full run without its
@@ -32,7 +33,7 @@ scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=$bench -DVARNEX_WERROR=$werror
 [ $quick = ON ] && exit 0
 
 echo "== sanitizer build"
-CC=clang-14 CXX=clang++-14 VARNEX_BUILD_DIR=build-asan scripts/build.sh \
+CC=clang CXX=clang++ VARNEX_BUILD_DIR=build-asan scripts/build.sh \
     -DVARNEX_TESTS=ON -DVARNEX_SANITIZE=ON -DVARNEX_FUZZ=ON -DVARNEX_WERROR=$werror
 (
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
@@ -52,11 +53,11 @@ echo "== Debian package"
 tests/package/test-package.sh build
 
 echo "== code hygiene"
-clang-format-14 --dry-run --Werror $(git ls-files '*.cpp' '*.h' '*.c')
-echo "clang-format: clean"
-scripts/tidy.sh
+scripts/hygiene.sh
 
 echo "== a fresh Debian 12"
-tests/fresh/run.sh
+tests/fresh/run.sh bookworm
+echo "== a fresh Debian 13"
+tests/fresh/run.sh trixie
 echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package, hygiene," \
     "fresh system."
