@@ -24,15 +24,17 @@ if [ $quick = ON ]; then scripts/deps.sh quick; else scripts/deps.sh test; fi
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
+# Each stage's heading says when it starts, so that a run's log shows what each stage took.
+stage() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 
-echo "== normal build"
+stage "normal build"
 bench=ON
 [ $quick = ON ] && bench=OFF
 scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=$bench -DVARNEX_WERROR=$werror
 (cd build && ctest --output-on-failure --timeout 1800)
 [ $quick = ON ] && exit 0
 
-echo "== sanitizer build"
+stage "sanitizer build"
 CC=clang CXX=clang++ VARNEX_BUILD_DIR=build-asan scripts/build.sh \
     -DVARNEX_TESTS=ON -DVARNEX_SANITIZE=ON -DVARNEX_FUZZ=ON -DVARNEX_WERROR=$werror
 (
@@ -42,22 +44,22 @@ CC=clang CXX=clang++ VARNEX_BUILD_DIR=build-asan scripts/build.sh \
     export VARNEX_FLOOD_DATAGRAMS=${VARNEX_FLOOD_DATAGRAMS_SANITIZED:-200000}
     (cd build-asan && ctest --output-on-failure --timeout 1800)
 
-    echo "== fuzzing"
+    stage "fuzzing"
     scripts/fuzz.sh "${VARNEX_FUZZ_SECONDS:-60}"
 )
 
-echo "== benchmarks, briefly"
+stage "benchmarks, briefly"
 bench/run.sh --quick
 
-echo "== Debian package"
+stage "Debian package"
 tests/package/test-package.sh build
 
-echo "== code hygiene"
+stage "code hygiene"
 scripts/hygiene.sh
 
-echo "== a fresh Debian 12"
+stage "a fresh Debian 12"
 tests/fresh/run.sh bookworm
-echo "== a fresh Debian 13"
+stage "a fresh Debian 13"
 tests/fresh/run.sh trixie
 echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package, hygiene," \
-    "fresh system."
+    "fresh Debian 12 and 13, in $((SECONDS / 60)) min."
