@@ -71,9 +71,9 @@ done
 man -w varnex | grep -qx /usr/share/man/man1/varnex.1.gz
 # The menu entry's command starts the panel: its window shows, on an X server of its own and in
 # the test network (the panel binds port 7777).
-command=$(sed -n 's/^Exec=//p' /usr/share/applications/varnex.desktop)
+read -ra command <<<"$(sed -n 's/^Exec=//p' /usr/share/applications/varnex.desktop)"
 "$source_dir/tests/netns/run.sh" "$source_dir/tests/e2e/run-e2e.sh" \
-    "$source_dir/tests/e2e/window-shows.sh" $command
+    "$source_dir/tests/e2e/window-shows.sh" "${command[@]}"
 echo "installed: $(command -v varnex), manual page, menu entry, metadata and icons in place;" \
     "the menu entry starts the panel"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq varnex </dev/null >/dev/null
