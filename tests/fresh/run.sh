@@ -94,8 +94,11 @@ printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$
 [ -s "$root/etc/resolv.conf" ] || cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 git clone --quiet "$here" "$root/root/varnex"
 
-setenv=()
-if [ -n "${CI:-}" ]; then setenv=(--setenv CI "$CI"); fi
+# The flood test sends 200,000 datagrams here rather than a million, as in the sanitizer build:
+# the million run in the test command's own first stage, and what the fresh system proves is the
+# release under the program. (On our busy 2-core machine a million took 16 minutes.)
+setenv=(--setenv VARNEX_FLOOD_DATAGRAMS 200000)
+if [ -n "${CI:-}" ]; then setenv+=(--setenv CI "$CI"); fi
 if [ "$release" != "$this" ]; then setenv+=(--setenv VARNEX_FRESH_ALL 1); fi
 bwrap --bind "$root" / --proc /proc --dev /dev --perms 1777 --tmpfs /tmp --ro-bind /sys /sys \
     --unshare-pid --unshare-ipc --die-with-parent --clearenv \
