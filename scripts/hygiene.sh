@@ -4,7 +4,7 @@
 # (clang 19): both files use only what both versions understand alike.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-echo "$(clang-format --version)"
+clang-format --version
 clang-format --dry-run --Werror $(git ls-files '*.cpp' '*.h' '*.c')
 echo "clang-format: clean"
 scripts/tidy.sh
