@@ -8,8 +8,9 @@
 #   5. the Debian package: built, checked (lintian, AppStream, icons), and as root installed and
 #      removed again;
 #   6. code hygiene: the tree is clang-formatted and clang-tidy finds nothing;
-#   7. a fresh Debian 12: in a minimal system made for the purpose, ./run.sh until the panel's
-#      window shows, then this command's first stage (tests/fresh/run.sh; needs root).
+#   7. a fresh Debian 12 and a fresh Debian 13, one after the other: in a minimal system made for
+#      the purpose, ./run.sh until the panel's window shows, then this command's first stage; in
+#      the release this machine does not run, stages 5 and 6 too (tests/fresh/run.sh; needs root).
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage, and
 # installs and builds only what that stage needs.
 # Every configure option is given each time: a quick run must not leave a full run without its
@@ -23,16 +24,18 @@ if [ $quick = ON ]; then scripts/deps.sh quick; else scripts/deps.sh test; fi
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
+# Each stage's heading says when it starts, so that a run's log shows what each stage took.
+stage() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 
-echo "== normal build"
+stage "normal build"
 bench=ON
 [ $quick = ON ] && bench=OFF
 scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=$bench -DVARNEX_WERROR=$werror
 (cd build && ctest --output-on-failure --timeout 1800)
 [ $quick = ON ] && exit 0
 
-echo "== sanitizer build"
-CC=clang-14 CXX=clang++-14 VARNEX_BUILD_DIR=build-asan scripts/build.sh \
+stage "sanitizer build"
+CC=clang CXX=clang++ VARNEX_BUILD_DIR=build-asan scripts/build.sh \
     -DVARNEX_TESTS=ON -DVARNEX_SANITIZE=ON -DVARNEX_FUZZ=ON -DVARNEX_WERROR=$werror
 (
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
@@ -41,22 +44,22 @@ CC=clang-14 CXX=clang++-14 VARNEX_BUILD_DIR=build-asan scripts/build.sh \
     export VARNEX_FLOOD_DATAGRAMS=${VARNEX_FLOOD_DATAGRAMS_SANITIZED:-200000}
     (cd build-asan && ctest --output-on-failure --timeout 1800)
 
-    echo "== fuzzing"
+    stage "fuzzing"
     scripts/fuzz.sh "${VARNEX_FUZZ_SECONDS:-60}"
 )
 
-echo "== benchmarks, briefly"
+stage "benchmarks, briefly"
 bench/run.sh --quick
 
-echo "== Debian package"
+stage "Debian package"
 tests/package/test-package.sh build
 
-echo "== code hygiene"
-clang-format-14 --dry-run --Werror $(git ls-files '*.cpp' '*.h' '*.c')
-echo "clang-format: clean"
-scripts/tidy.sh
+stage "code hygiene"
+scripts/hygiene.sh
 
-echo "== a fresh Debian 12"
-tests/fresh/run.sh
+stage "a fresh Debian 12"
+tests/fresh/run.sh bookworm
+stage "a fresh Debian 13"
+tests/fresh/run.sh trixie
 echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package, hygiene," \
-    "fresh system."
+    "fresh Debian 12 and 13, in $((SECONDS / 60)) min."

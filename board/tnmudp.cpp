@@ -73,12 +73,11 @@ void TNMUDP::CheckBound() const
         return;
     // Unbound, the socket takes a port of the system's choosing at its first send: replies to
     // that port still come in, replies to our own port cannot.
-    throw UDPSockError(QStringLiteral("Cannot listen on local port %1: %2. Commands still go out, "
-                                      "from a port the system picks; replies the board sends to "
-                                      "port %1 cannot arrive until the panel is restarted, while "
-                                      "replies to the port a command came from still show")
-                           .arg(m_localPort)
-                           .arg(systemReason(m_bindErrno)));
+    const QString format = QStringLiteral(
+        "Cannot listen on local port %1: %2. Commands still go out, from a port the system picks; "
+        "replies the board sends to port %1 cannot arrive until the panel is restarted, while "
+        "replies to the port a command came from still show");
+    throw UDPSockError(format.arg(QString::number(m_localPort), systemReason(m_bindErrno)));
 }
 
 void TNMUDP::SendDatagram(const char *bytes, int length)
@@ -100,10 +99,9 @@ void TNMUDP::sendTo(IPv4 address, quint16 port, const QByteArray &message)
         reinterpret_cast<const sockaddr *>(&remote), sizeof remote);
     if (sent < 0) {
         const int error = errno;
-        throw UDPSockError(QStringLiteral("Cannot send to %1 port %2: %3")
-                               .arg(FormatIPv4(address))
-                               .arg(port)
-                               .arg(systemReason(error)));
+        const QString format = QStringLiteral("Cannot send to %1 port %2: %3");
+        throw UDPSockError(
+            format.arg(FormatIPv4(address), QString::number(port), systemReason(error)));
     }
     m_lastRemote = address;
 }

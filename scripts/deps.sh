@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that are missing, by group:
+# Installs the Debian packages that are missing, by group:
 #   run         building and starting the panel (./run.sh), nothing more;
 #   quick       that, plus what the test suite on the normal build needs (VARNEX_QUICK=1 ./test.sh);
 #   test        that, plus the rest of the test command: sanitizers, fuzzers, benchmarks,
 #               packaging, code hygiene, the fresh-system stage;
+#   package     building and checking the Debian package (tests/package/test-package.sh);
+#   hygiene     the code hygiene checks (scripts/hygiene.sh);
 #   screenshot  what scripts/screenshot.sh needs.
+# Every name exists on Debian 12 and Debian 13 alike: the unversioned clang tools are each
+# release's own (14 and 19).
 set -euo pipefail
 group=${1:-run}
 case $group in
-run | quick | test | screenshot) ;;
-*) echo "usage: $0 [run|quick|test|screenshot]" >&2; exit 2 ;;
+run | quick | test | package | hygiene | screenshot) ;;
+*) echo "usage: $0 [run|quick|test|package|hygiene|screenshot]" >&2; exit 2 ;;
 esac
 
 # run: the compiler, CMake, Qt's widgets with moc/uic, its X11 platform plugin, and the font the
@@ -40,22 +44,30 @@ if [ "$group" = quick ] || [ "$group" = test ]; then
 fi
 if [ "$group" = test ]; then
     # clang with its sanitizer and libFuzzer runtimes for the sanitizer build and the fuzzers.
-    packages+=(clang-14 libclang-rt-14-dev)
+    packages+=(clang libclang-rt-dev)
     # Google Benchmark for the benchmarks, which the test run builds and runs briefly.
     packages+=(libbenchmark-dev)
     # valgrind's callgrind counts start-up instructions, which repeat exactly unlike times.
     packages+=(valgrind)
+    # The fresh-system stage: minimal Debian 12 and 13 in a container, and a clone of the project.
+    packages+=(mmdebstrap bubblewrap git)
+fi
+if [ "$group" = package ] || [ "$group" = test ]; then
     # The Debian package: its dependencies from the binary (dpkg-shlibdeps, file) and a check of
     # its menu entry.
     packages+=(dpkg-dev file desktop-file-utils)
     # The package as a distribution checks it: lintian, and appstreamcli for its metadata.
     packages+=(lintian appstream)
+    # man finds the installed manual page.
+    packages+=(man-db)
     # rsvg-convert, to check that the menu icons are the scalable drawing (scripts/icons.sh).
     packages+=(librsvg2-bin)
-    # Code hygiene.
-    packages+=(clang-format-14 clang-tidy-14)
-    # The fresh-system stage: a minimal Debian 12 in a container, and a clone of the project.
-    packages+=(mmdebstrap bubblewrap git)
+    # The installed panel started from its menu entry, on an X server, in the test network.
+    packages+=(xvfb xdotool iproute2 util-linux mount)
+fi
+if [ "$group" = hygiene ] || [ "$group" = test ]; then
+    # Code hygiene: git lists the files to check.
+    packages+=(clang-format clang-tidy git)
 fi
 
 missing=()

@@ -9,7 +9,9 @@ pid=$!
 sleep 2
 shots=$(mktemp -d)
 (cd "$shots" && weston-screenshooter)
-convert "$shots"/wayland-screenshot-*.png -trim +repage "$out/varnex-wayland.png"
+# Qt draws the title bar there, and each Debian release's Qt draws its own: named by the release.
+release=$(. /etc/os-release && echo "$VERSION_ID")
+convert "$shots"/wayland-screenshot-*.png -trim +repage "$out/varnex-wayland-debian$release.png"
 rm -rf "$shots"
 kill "$pid"
 wait "$pid" 2>/dev/null || true

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots from the real program under Xvfb, with a reply from a board on
 # the test network shown:  scripts/screenshot.sh  ->  docs/varnex.png, docs/varnex-1.5x.png,
-# docs/varnex-2x.png; and the window as it opens on Wayland (weston): docs/varnex-wayland.png
+# docs/varnex-2x.png; and the window as it opens on Wayland (weston):
+# docs/varnex-wayland-debian12.png or -debian13.png, after the release it runs on
 # (needs the build and the test packages: ./test.sh installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 build=${VARNEX_BUILD_DIR:-build}
 [ -f "$build/compile_commands.json" ] || cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 files=$(git ls-files 'board/*.cpp' 'window/*.cpp' 'app/*.cpp')
-clang-tidy-14 -p "$build" --quiet $files
+clang-tidy -p "$build" --quiet $files
 echo "clang-tidy: clean"

@@ -11,6 +11,7 @@
 #include "window/unit1design.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -44,7 +45,12 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     // image plugin it has to ask them first.
     QImageReader icon(QStringLiteral(":/icons/varnex.png"), "png");
     icon.setAutoDetectImageFormat(false);
-    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // The title bar Qt 6.4 draws on Wayland centres the title over the whole bar, its icon over
+    // the title's first letters. There the desktop shows the menu entry's icon, not the window's.
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+#endif
+        setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
 
     // Fixed frame: system menu, minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Proves the README's two commands on a fresh Debian 12. Makes a minimal bookworm (the essential
-# packages and apt) from this machine's apt sources, puts a clone of the project (its committed
-# HEAD) into it, and in a container there runs ./run.sh until the panel's window shows on an X
-# server, then the test command's first stage. Prints how long each step takes.
+# Proves the README's two commands on a fresh Debian: tests/fresh/run.sh bookworm (Debian 12) or
+# trixie (Debian 13). Makes a minimal system of that release (the essential packages and apt)
+# from this machine's apt sources with the release named instead of this machine's own, puts a
+# clone of the project (its committed HEAD) into it, and in a container there runs ./run.sh until
+# the panel's window shows on an X server, then the test command's first stage. In a release
+# other than this machine's it runs the stages whose tools differ between releases too: the
+# Debian package (built, lintian-checked by that release, installed, run) and code hygiene. Prints
+# how long each step takes.
 #
 # The container is bubblewrap run as root, not a chroot: the tests make user and network
 # namespaces, which the kernel refuses inside a chroot. It shares this machine's network (apt
@@ -39,19 +43,8 @@ panel() {
     fi
     echo "== fresh: ./run.sh installed and built the panel: $((SECONDS - start)) s"
     start=$SECONDS
-    tests/netns/run.sh ./run.sh </dev/null &
-    local panel=$!
-    until [ -n "$(xdotool search --onlyvisible --name '^VARNEX  V1\.0 ' 2>/dev/null)" ]; do
-        if ! kill -0 $panel 2>/dev/null; then
-            wait $panel || true
-            echo "./run.sh ended before the panel's window showed" >&2
-            exit 1
-        fi
-        sleep 1
-    done
+    tests/netns/run.sh tests/e2e/window-shows.sh ./run.sh
     echo "== fresh: ./run.sh again, until the panel's window showed: $((SECONDS - start)) s"
-    kill $panel
-    wait $panel 2>/dev/null || true
 }
 
 inside() {
@@ -62,11 +55,17 @@ inside() {
         sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends xvfb xdotool mount iproute2 </dev/null'
     tests/e2e/run-e2e.sh tests/fresh/run.sh --panel
     step "VARNEX_QUICK=1 ./test.sh" env VARNEX_QUICK=1 ./test.sh </dev/null
+    if [ "${VARNEX_FRESH_ALL:-}" = 1 ]; then
+        step "package stage" sh -c 'scripts/deps.sh package && tests/package/test-package.sh build'
+        step "hygiene stage" sh -c 'scripts/deps.sh hygiene && scripts/hygiene.sh'
+    fi
 }
 
 case ${1:-} in
 --panel) panel; exit 0 ;;
 --inside) inside; exit 0 ;;
+bookworm | trixie) release=$1 ;;
+*) echo "usage: $0 bookworm|trixie" >&2; exit 2 ;;
 esac
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -78,21 +77,32 @@ work=$(mktemp -d /var/tmp/varnex-fresh.XXXXXX)
 trap 'rm -rf --one-file-system "$work"' EXIT
 root=$work/root
 
+# This machine's apt sources, each suite renamed from this machine's release to the one made
+# (bookworm-security becomes trixie-security, say).
+this=$(. /etc/os-release && echo "$VERSION_CODENAME")
+mkdir "$work/sources"
 sources=()
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    if [ -s "$f" ]; then sources+=("$f"); fi
+    if [ -s "$f" ]; then
+        sources+=("$work/sources/${#sources[@]}-$(basename "$f")")
+        sed "s/\b$this\b/$release/g" "$f" >"${sources[-1]}"
+    fi
 done
-step "minimal bookworm made" mmdebstrap --quiet --variant=apt bookworm "$root" "${sources[@]}"
+step "minimal $release made" mmdebstrap --quiet --variant=apt "$release" "$root" "${sources[@]}"
 # What every installed Debian has and a bootstrapped one lacks.
 printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
 [ -s "$root/etc/resolv.conf" ] || cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 git clone --quiet "$here" "$root/root/varnex"
 
-ci=()
-if [ -n "${CI:-}" ]; then ci=(--setenv CI "$CI"); fi
+# The flood test sends 200,000 datagrams here rather than a million, as in the sanitizer build:
+# the million run in the test command's own first stage, and what the fresh system proves is the
+# release under the program. (On our busy 2-core machine a million took 16 minutes.)
+setenv=(--setenv VARNEX_FLOOD_DATAGRAMS 200000)
+if [ -n "${CI:-}" ]; then setenv+=(--setenv CI "$CI"); fi
+if [ "$release" != "$this" ]; then setenv+=(--setenv VARNEX_FRESH_ALL 1); fi
 bwrap --bind "$root" / --proc /proc --dev /dev --perms 1777 --tmpfs /tmp --ro-bind /sys /sys \
     --unshare-pid --unshare-ipc --die-with-parent --clearenv \
     --setenv PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    --setenv HOME /root "${ci[@]}" --chdir /root/varnex \
+    --setenv HOME /root "${setenv[@]}" --chdir /root/varnex \
     tests/fresh/run.sh --inside
-echo "== fresh: all steps passed"
+echo "== fresh: all steps passed on $release"

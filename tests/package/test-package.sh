@@ -2,7 +2,7 @@
 # Builds the Debian package and checks it as a distribution and a user would meet it: lintian
 # finds no error or warning, its AppStream data is valid, its icons are the drawing at every
 # size; it installs with apt-get, puts varnex on PATH, its manual page, menu entry and icons in
-# place, and removes cleanly.
+# place, the menu entry's command shows the panel, and it removes cleanly.
 # Installs into this system, so that part runs as root only, and not where varnex is already
 # installed.
 set -euo pipefail
@@ -69,7 +69,13 @@ for file in "${installed[@]}"; do
     [ -f "$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
 man -w varnex | grep -qx /usr/share/man/man1/varnex.1.gz
-echo "installed: $(command -v varnex), manual page, menu entry, metadata and icons in place"
+# The menu entry's command starts the panel: its window shows, on an X server of its own and in
+# the test network (the panel binds port 7777).
+read -ra command <<<"$(sed -n 's/^Exec=//p' /usr/share/applications/varnex.desktop)"
+"$source_dir/tests/netns/run.sh" "$source_dir/tests/e2e/run-e2e.sh" \
+    "$source_dir/tests/e2e/window-shows.sh" "${command[@]}"
+echo "installed: $(command -v varnex), manual page, menu entry, metadata and icons in place;" \
+    "the menu entry starts the panel"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq varnex </dev/null >/dev/null
 trap - EXIT
 for file in "${installed[@]}"; do
