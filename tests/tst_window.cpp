@@ -340,7 +340,6 @@ private slots:
         QTest::addColumn<QString>("events");
         QTest::addColumn<bool>("askServer");
         QTest::addColumn<int>("clicks");
-        QTest::addColumn<bool>("bare");
         const struct {
             const char *name;
             int key;
@@ -354,7 +353,6 @@ private slots:
             const char *events;
             bool askServer;
             int clicks;
-            bool bare = false; // no scan code and no time, as the accessibility bridge re-sends
         } cases[] = {
             {"held, repeats marked", "p0 r660* p660* r700* p700* r740", false, 1},
             {"held on X, repeats marked", "p0 r660* p660* r700* p700* r740", true, 1},
@@ -365,13 +363,13 @@ private slots:
             {"pressed again before the release was read", "p0 r100^ p150 r250", true, 2},
             {"pressed again before the release was read, then held",
                 "p0 r100^ p150 r810^ p810 r850", true, 2},
-            {"tapped twice with a screen reader on", "p0 r0 p0 r0", true, 2, true},
+            // Copies without their time, as Qt's accessibility bridge re-sends keys.
+            {"tapped twice with a screen reader on", "p0 r0 p0 r0", true, 2},
         };
         for (const auto &key : keys) {
             for (const auto &c : cases) {
                 QTest::addRow("%s, %s", key.name, c.name)
-                    << key.key << QString::fromLatin1(c.events) << c.askServer << c.clicks
-                    << c.bare;
+                    << key.key << QString::fromLatin1(c.events) << c.askServer << c.clicks;
             }
         }
     }
@@ -385,7 +383,6 @@ private slots:
         QFETCH(QString, events);
         QFETCH(bool, askServer);
         QFETCH(int, clicks);
-        QFETCH(bool, bare);
         bool downAtServer = false;
         QPushButton button;
         ButtonKeys keys(nullptr,
@@ -394,10 +391,7 @@ private slots:
         QSignalSpy clicked(&button, &QAbstractButton::clicked);
         const Qt::KeyboardModifiers modifiers
             = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-        const quint32 scanCode = bare ? 0
-            : key == Qt::Key_Space    ? 65
-            : key == Qt::Key_Return   ? 36
-                                      : 104;
+        const quint32 scanCode = key == Qt::Key_Space ? 65 : key == Qt::Key_Return ? 36 : 104;
         const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
         for (const QString &event : events.split(' ')) {
             const bool repeat = event.endsWith('*');

@@ -76,8 +76,8 @@ bool ButtonKeys::release(const QKeyEvent *key)
     if (key->isAutoRepeat())
         return false; // Qt saw the repeat's press: the button ignores this release
     // With a screen reader on, Qt's accessibility bridge hands keys to it first and then sends
-    // copies without scan code or time: nothing to ask the server about or to match a press by.
-    if (key->nativeScanCode() == 0)
+    // copies without their time: no press could be matched with this release by it.
+    if (key->nativeScanCode() == 0 || key->timestamp() == 0)
         return false;
     const std::optional<bool> down = m_keyDown(key->nativeScanCode());
     if (!down)

@@ -54,7 +54,9 @@ inside() {
     step "desktop stand-in (Xvfb, xdotool) and test network tools installed" \
         sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends xvfb xdotool mount iproute2 </dev/null'
     tests/e2e/run-e2e.sh tests/fresh/run.sh --panel
-    step "VARNEX_QUICK=1 ./test.sh" env VARNEX_QUICK=1 ./test.sh </dev/null
+    # The real screen reader's test is left out here: it is proven on this machine's Debian 12
+    # only, not yet with Debian 13's Orca and mutter, nor inside this container.
+    step "VARNEX_QUICK=1 ./test.sh" env VARNEX_QUICK=1 VARNEX_CTEST_EXCLUDE=tst_orca ./test.sh </dev/null
     if [ "${VARNEX_FRESH_ALL:-}" = 1 ]; then
         step "package stage" sh -c 'scripts/deps.sh package && tests/package/test-package.sh build'
         step "hygiene stage" sh -c 'scripts/deps.sh hygiene && scripts/hygiene.sh'
