@@ -28,11 +28,11 @@ QString TextPiece(const QString &text, int offset, QAccessible::TextBoundaryType
             : QTextBoundaryFinder::Sentence,
         text);
     QList<int> cuts {0};
-    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < length;
-         at = finder.toNextBoundary()) {
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < length;) {
         if (finder.boundaryReasons()
             & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem))
             cuts.append(int(at));
+        at = finder.toNextBoundary();
     }
     cuts.append(length);
 

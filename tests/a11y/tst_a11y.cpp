@@ -227,9 +227,12 @@ private:
             {"GetTextBeforeOffset", &atspi_text_get_text_before_offset},
             {"GetTextAfterOffset", &atspi_text_get_text_after_offset},
         };
+        // Every boundary and granularity there is; the first of each, CHAR, is 0.
+        static_assert(ATSPI_TEXT_BOUNDARY_CHAR == 0 && ATSPI_TEXT_GRANULARITY_CHAR == 0);
+        constexpr int Boundaries = ATSPI_TEXT_BOUNDARY_LINE_END + 1;
+        constexpr int Granularities = ATSPI_TEXT_GRANULARITY_PARAGRAPH + 1;
         for (int offset = -1; offset <= length + 1; ++offset) {
-            for (int boundary = ATSPI_TEXT_BOUNDARY_CHAR; boundary <= ATSPI_TEXT_BOUNDARY_LINE_END;
-                 ++boundary) {
+            for (int boundary = 0; boundary < Boundaries; ++boundary) {
                 for (const auto &[method, question] : methods) {
                     const QString asked = describe(method, offset, boundary);
                     QVERIFY2(ask(t, asked,
@@ -249,8 +252,7 @@ private:
                 }
             }
             // Newer than what Qt 6.4 answers: an error then, but an answer.
-            for (int granularity = ATSPI_TEXT_GRANULARITY_CHAR;
-                 granularity <= ATSPI_TEXT_GRANULARITY_PARAGRAPH; ++granularity) {
+            for (int granularity = 0; granularity < Granularities; ++granularity) {
                 const QString asked = describe("GetStringAtOffset", offset, granularity);
                 QVERIFY2(ask(
                              t, asked,
