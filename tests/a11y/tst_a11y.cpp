@@ -1,6 +1,7 @@
 // The real program as a screen reader meets it: on the accessibility bus (AT-SPI), switched on
 // the way a screen reader does it, read and driven only through the accessibility interface,
 // with a board on the wire. Runs under X11 (Xvfb) and under Wayland (weston).
+#include "panel.h"
 #include "peer.h"
 
 #include <QFile>
@@ -393,14 +394,8 @@ private slots:
         for (const char *type : {"object:text-changed", "object:state-changed:showing"})
             QVERIFY(atspi_event_listener_register(m_listener, type, nullptr));
 
-        m_panel = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
-        env.remove(QStringLiteral("QT_ACCESSIBILITY"));
-        m_panel->setProcessEnvironment(env);
-        m_panel->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_panel->start(qEnvironmentVariable("VARNEX_BIN"), {});
-        QVERIFY(m_panel->waitForStarted());
+        m_panel = StartPanel(DesktopEnvironment());
+        QVERIFY(m_panel);
 
         const GRef<AtspiAccessible> app = findApplication();
         QVERIFY2(app, "the panel did not show up on the accessibility bus");

@@ -1,5 +1,6 @@
 // The real program, end to end: a real X server, real clicks and keys, a board on the wire.
 #include "nameserver.h"
+#include "panel.h"
 #include "peer.h"
 
 #include <QProcess>
@@ -71,14 +72,8 @@ private:
 
     void start(const QStringList &environment = {})
     {
-        m_panel = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString &setting : environment)
-            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
-        m_panel->setProcessEnvironment(env);
-        m_panel->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_panel->start(qEnvironmentVariable("VARNEX_BIN"), {});
-        QVERIFY(m_panel->waitForStarted());
+        m_panel = StartPanel(QProcessEnvironment::systemEnvironment(), environment);
+        QVERIFY(m_panel);
     }
 
     // The visible top-level window whose title matches, once it is there.

@@ -2,6 +2,7 @@
 // keyboard alone, with a board on the wire. What Orca says is read from its debug log, whose
 // "SPEECH OUTPUT" lines are what it hands to the speech synthesizer. Runs under X11 (Xvfb with
 // openbox) and natively under Wayland (mutter), each on its own session bus.
+#include "panel.h"
 #include "peer.h"
 
 #include <QDeadlineTimer>
@@ -309,7 +310,7 @@ private slots:
         m_deadline = QDeadlineTimer(DeadlineMs);
         QVERIFY(m_home.isValid());
         const QString home = m_home.path();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = DesktopEnvironment();
         // Orca's settings and the speech server's stay here, nothing from the user's own.
         env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + "/config");
@@ -363,13 +364,8 @@ private slots:
         QVERIFY(m_orca->waitForStarted());
         QVERIFY2(await(QStringLiteral("Screen reader on.")), transcript().constData());
 
-        m_panel = std::make_unique<QProcess>();
-        env.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
-        env.remove(QStringLiteral("QT_ACCESSIBILITY"));
-        m_panel->setProcessEnvironment(env);
-        m_panel->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_panel->start(qEnvironmentVariable("VARNEX_BIN"), {});
-        QVERIFY(m_panel->waitForStarted());
+        m_panel = StartPanel(env);
+        QVERIFY(m_panel);
     }
 
     void cleanupTestCase()

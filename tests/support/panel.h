@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <memory>
+
+class QProcess;
+
+// The real program under test (VARNEX_BIN), started with this environment and the settings
+// ("NAME=value") given; its error output is shown in the test's own. Null if it did not start.
+std::unique_ptr<QProcess> StartPanel(
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
+    const QStringList &settings = {});
+
+// This process's environment without what forces Qt's accessibility on: a panel started with it
+// finds a screen reader as on a user's desktop, by asking the accessibility bus.
+QProcessEnvironment DesktopEnvironment();
