@@ -31,8 +31,7 @@ stage "normal build"
 bench=ON
 [ $quick = ON ] && bench=OFF
 scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=$bench -DVARNEX_WERROR=$werror
-# VARNEX_CTEST_EXCLUDE: a regular expression of tests this stage leaves out (the fresh systems').
-(cd build && ctest --output-on-failure --timeout 1800 ${VARNEX_CTEST_EXCLUDE:+-E "$VARNEX_CTEST_EXCLUDE"})
+(cd build && ctest --output-on-failure --timeout 1800)
 [ $quick = ON ] && exit 0
 
 stage "sanitizer build"

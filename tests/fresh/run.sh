@@ -49,14 +49,16 @@ panel() {
 
 inside() {
     export DEBIAN_FRONTEND=noninteractive
+    # bubblewrap covers /proc/irq and /proc/bus read-only. The kernel lets a user namespace mount
+    # a /proc of its own (the screen reader's test does, for its own process namespace) only
+    # where a whole /proc is to be seen, so the covers go.
+    umount /proc/irq /proc/bus
     # An X server and a window finder stand in for the user's desktop, and the test network that
     # the panel is started in needs mount and ip; nothing the panel itself needs.
     step "desktop stand-in (Xvfb, xdotool) and test network tools installed" \
         sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends xvfb xdotool mount iproute2 </dev/null'
     tests/e2e/run-e2e.sh tests/fresh/run.sh --panel
-    # The real screen reader's test is left out here: it is proven on this machine's Debian 12
-    # only, not yet with Debian 13's Orca and mutter, nor inside this container.
-    step "VARNEX_QUICK=1 ./test.sh" env VARNEX_QUICK=1 VARNEX_CTEST_EXCLUDE=tst_orca ./test.sh </dev/null
+    step "VARNEX_QUICK=1 ./test.sh" env VARNEX_QUICK=1 ./test.sh </dev/null
     if [ "${VARNEX_FRESH_ALL:-}" = 1 ]; then
         step "package stage" sh -c 'scripts/deps.sh package && tests/package/test-package.sh build'
         step "hygiene stage" sh -c 'scripts/deps.sh hygiene && scripts/hygiene.sh'

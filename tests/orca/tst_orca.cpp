@@ -24,7 +24,7 @@
 
 namespace {
 const QString Caption = QStringLiteral("VARNEX  V1.0    22.04.2015  support@varnex.example");
-const QString FieldName = QStringLiteral("IP  ESP8266 text.");
+const QString FieldName = QStringLiteral("IP  ESP8266 text");
 // One deadline for the whole test: Orca, the speech server and the panel start on a busy machine.
 constexpr int DeadlineMs = 240000;
 
@@ -151,6 +151,16 @@ private:
     }
 };
 
+// What Orca 43 and Orca 48 say differently of the same thing, said one way: 48 leaves the full
+// stop off some utterances ("... frame") and calls a push button a button.
+QString inOneWording(QString utterance)
+{
+    static const QRegularExpression pushButton(QStringLiteral(" push button$"));
+    if (utterance.endsWith(QLatin1Char('.')))
+        utterance.chop(1);
+    return utterance.replace(pushButton, QStringLiteral(" button"));
+}
+
 // Orca's debug log, read as it is written. Orca writes it through a terminal (a pseudo-terminal
 // made here), which Python buffers line by line: into a file it would hold back whole blocks.
 class OrcaLog : public QObject {
@@ -219,14 +229,21 @@ private:
         static const QRegularExpression speech(
             QStringLiteral("SPEECH OUTPUT: '(.*)'(\\s*[\\[{].*)?$"));
         const QRegularExpressionMatch match = speech.match(line);
-        if (match.hasMatch())
-            m_spoken.append(match.captured(1));
+        if (!match.hasMatch())
+            return;
+        const QString said = inOneWording(match.captured(1));
+        // Orca 48 says "notification" and the message as two utterances, Orca 43 as one.
+        if (!m_spoken.isEmpty() && m_spoken.constLast() == QLatin1String("notification"))
+            m_spoken.last() += QLatin1Char(' ') + said;
+        else
+            m_spoken.append(said);
     }
 };
 
 bool isKeyEcho(const QString &utterance)
 {
-    // Orca names each key pressed: "tab ", "left shift ", "space ".
+    // Orca 43 names each key pressed with a space after it: "tab ", "left shift ", "space ".
+    // Orca 48 leaves the space off, but names no key where next() listens.
     return utterance.endsWith(QLatin1Char(' '));
 }
 } // namespace
@@ -300,7 +317,7 @@ private:
     void checkFieldFocused(const QString &address)
     {
         QVERIFY2(await(FieldName), transcript().constData());
-        QCOMPARE(next(), address + QStringLiteral(" selected."));
+        QCOMPARE(next(), address + QStringLiteral(" selected"));
     }
 
 private slots:
@@ -362,7 +379,7 @@ private slots:
         m_orca->setStandardOutputFile(QProcess::nullDevice());
         m_orca->start(QStringLiteral("orca"), {"--debug-file=" + m_log->path()});
         QVERIFY(m_orca->waitForStarted());
-        QVERIFY2(await(QStringLiteral("Screen reader on.")), transcript().constData());
+        QVERIFY2(await(QStringLiteral("Screen reader on")), transcript().constData());
 
         m_panel = StartPanel(env);
         QVERIFY(m_panel);
@@ -380,7 +397,7 @@ private slots:
     // The window by its caption, then the field it starts in: its name and the whole address.
     void appearance()
     {
-        QVERIFY2(await(Caption + QStringLiteral(" frame.")), transcript().constData());
+        QVERIFY2(await(Caption + QStringLiteral(" frame")), transcript().constData());
         checkFieldFocused(QStringLiteral("192.168.4.1"));
         // Asked for the current line (KP_8, the desktop layout's key), Orca reads it again.
         QVERIFY(m_keyboard->press(QStringLiteral("KP_Up")));
@@ -391,11 +408,11 @@ private slots:
     void tabOrder()
     {
         QVERIFY(m_keyboard->press(QStringLiteral("Tab")));
-        QVERIFY2(await(QStringLiteral("GET TEMP push button.")), transcript().constData());
+        QVERIFY2(await(QStringLiteral("GET TEMP button")), transcript().constData());
         QVERIFY(m_keyboard->press(QStringLiteral("Tab")));
-        QVERIFY2(await(QStringLiteral("RELE1ON push button.")), transcript().constData());
+        QVERIFY2(await(QStringLiteral("RELE1ON button")), transcript().constData());
         QVERIFY(m_keyboard->press(QStringLiteral("shift+Tab")));
-        QVERIFY2(await(QStringLiteral("GET TEMP push button.")), transcript().constData());
+        QVERIFY2(await(QStringLiteral("GET TEMP button")), transcript().constData());
         QVERIFY(m_keyboard->press(QStringLiteral("shift+Tab")));
         checkFieldFocused(QStringLiteral("192.168.4.1"));
     }
@@ -408,7 +425,7 @@ private slots:
         QVERIFY(m_keyboard->press(QStringLiteral("KP_Up")));
         QVERIFY2(await(QStringLiteral("192.0.2.2")), transcript().constData());
         QVERIFY(m_keyboard->press(QStringLiteral("Tab")));
-        QVERIFY2(await(QStringLiteral("GET TEMP push button.")), transcript().constData());
+        QVERIFY2(await(QStringLiteral("GET TEMP button")), transcript().constData());
         QVERIFY(m_keyboard->press(QStringLiteral("shift+Tab")));
         checkFieldFocused(QStringLiteral("192.0.2.2"));
     }
@@ -420,9 +437,9 @@ private slots:
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
         QVERIFY(board.isOpen());
         QVERIFY(m_keyboard->press(QStringLiteral("Tab")));
-        QVERIFY2(await(QStringLiteral("GET TEMP push button.")), transcript().constData());
+        QVERIFY2(await(QStringLiteral("GET TEMP button")), transcript().constData());
         QVERIFY(m_keyboard->press(QStringLiteral("Tab")));
-        QVERIFY2(await(QStringLiteral("RELE1ON push button.")), transcript().constData());
+        QVERIFY2(await(QStringLiteral("RELE1ON button")), transcript().constData());
         const qsizetype onButton = m_heard;
         for (int time = 0; time < 2; ++time) {
             QVERIFY(m_keyboard->press(QStringLiteral("space")));
@@ -430,10 +447,10 @@ private slots:
             QVERIFY2(datagram, "nothing reached the board");
             QCOMPARE(datagram->bytes, QByteArray("!SetR1_1\r"));
             board.sendTo("192.0.2.1", 7777, "R1 ON");
-            QVERIFY2(await(QStringLiteral("notification R1 ON.")), transcript().constData());
+            QVERIFY2(await(QStringLiteral("notification R1 ON")), transcript().constData());
         }
         // No focus change on the way: the reply came while the focus stayed on the button.
-        QVERIFY2(!m_log->spoken().mid(onButton).contains(QStringLiteral("RELE1ON push button.")),
+        QVERIFY2(!m_log->spoken().mid(onButton).contains(QStringLiteral("RELE1ON button")),
             transcript().constData());
     }
 
@@ -442,7 +459,7 @@ private slots:
     {
         for (const char *button : {"RELE1OFF", "RELE2OFF", "RELE2ON"}) {
             QVERIFY(m_keyboard->press(QStringLiteral("Tab")));
-            QVERIFY2(await(QString::fromLatin1(button) + QStringLiteral(" push button.")),
+            QVERIFY2(await(QString::fromLatin1(button) + QStringLiteral(" button")),
                 transcript().constData());
         }
         QVERIFY(m_keyboard->press(QStringLiteral("Tab")));
