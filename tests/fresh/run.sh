@@ -58,6 +58,10 @@ inside() {
     step "desktop stand-in (Xvfb, xdotool) and test network tools installed" \
         sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends xvfb xdotool mount iproute2 </dev/null'
     tests/e2e/run-e2e.sh tests/fresh/run.sh --panel
+    if [ "${VARNEX_FRESH_WHOLE:-}" = 1 ]; then
+        step "./test.sh" ./test.sh </dev/null
+        return
+    fi
     step "VARNEX_QUICK=1 ./test.sh" env VARNEX_QUICK=1 ./test.sh </dev/null
     if [ "${VARNEX_FRESH_ALL:-}" = 1 ]; then
         step "package stage" sh -c 'scripts/deps.sh package && tests/package/test-package.sh build'
@@ -69,8 +73,12 @@ case ${1:-} in
 --panel) panel; exit 0 ;;
 --inside) inside; exit 0 ;;
 bookworm | trixie) release=$1 ;;
-*) echo "usage: $0 bookworm|trixie" >&2; exit 2 ;;
+*) echo "usage: $0 bookworm|trixie [--whole]" >&2; exit 2 ;;
 esac
+# --whole: the whole test command there instead of its first stage (and the package and hygiene
+# stages), as a new user would run it; its own fresh-system stage makes two more systems inside.
+whole=0
+[ "${2:-}" = --whole ] && whole=1
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "fresh system check skipped: needs root"
@@ -104,6 +112,7 @@ git clone --quiet "$here" "$root/root/varnex"
 setenv=(--setenv VARNEX_FLOOD_DATAGRAMS 200000)
 if [ -n "${CI:-}" ]; then setenv+=(--setenv CI "$CI"); fi
 if [ "$release" != "$this" ]; then setenv+=(--setenv VARNEX_FRESH_ALL 1); fi
+setenv+=(--setenv VARNEX_FRESH_WHOLE $whole)
 bwrap --bind "$root" / --proc /proc --dev /dev --perms 1777 --tmpfs /tmp --ro-bind /sys /sys \
     --unshare-pid --unshare-ipc --die-with-parent --clearenv \
     --setenv PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
