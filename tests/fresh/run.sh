@@ -49,14 +49,14 @@ panel() {
 
 inside() {
     export DEBIAN_FRONTEND=noninteractive
-    # bubblewrap covers /proc/irq and /proc/bus read-only. The kernel lets a user namespace mount
-    # a /proc of its own (the screen reader's test does, for its own process namespace) only
-    # where a whole /proc is to be seen, so the covers go.
-    umount /proc/irq /proc/bus
     # An X server and a window finder stand in for the user's desktop, and the test network that
     # the panel is started in needs mount and ip; nothing the panel itself needs.
     step "desktop stand-in (Xvfb, xdotool) and test network tools installed" \
         sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends xvfb xdotool mount iproute2 </dev/null'
+    # bubblewrap covers /proc/irq and /proc/bus read-only. The kernel lets a user namespace mount
+    # a /proc of its own (the screen reader's test does, for its own process namespace) only
+    # where a whole /proc is to be seen, so the covers go.
+    umount /proc/irq /proc/bus
     tests/e2e/run-e2e.sh tests/fresh/run.sh --panel
     if [ "${VARNEX_FRESH_WHOLE:-}" = 1 ]; then
         step "./test.sh" ./test.sh </dev/null
