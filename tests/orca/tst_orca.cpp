@@ -260,24 +260,31 @@ private:
     std::unique_ptr<QProcess> m_orca;
     std::unique_ptr<QProcess> m_panel;
     qsizetype m_heard = 0; // what Orca said up to here is accounted for
+    int m_orcaVersion = 0; // its major version
 
     int left() const { return int(m_deadline.remainingTime()); }
 
-    // Waits for Orca to say this, after what is accounted for; then that is accounted for too.
-    bool await(const QString &utterance)
+    // Waits for Orca to say one of these, after what is accounted for; then that is accounted for
+    // too. Returns what it said, or nothing.
+    QString await(const QStringList &utterances)
     {
-        qsizetype found = -1;
+        QString said;
         (void)QTest::qWaitFor(
             [&] {
-                found = m_log->spoken().indexOf(utterance, m_heard);
-                return found >= 0;
+                // The last utterance may still grow (see OrcaLog), so each look starts over.
+                for (qsizetype at = m_heard; at < m_log->spoken().size(); ++at) {
+                    if (utterances.contains(m_log->spoken().at(at))) {
+                        said = m_log->spoken().at(at);
+                        m_heard = at + 1;
+                        return true;
+                    }
+                }
+                return false;
             },
             left());
-        if (found < 0)
-            return false;
-        m_heard = found + 1;
-        return true;
+        return said;
     }
+    bool await(const QString &utterance) { return !await(QStringList {utterance}).isEmpty(); }
 
     // The next thing Orca says, not counting the names of keys pressed.
     QString next()
@@ -314,10 +321,21 @@ private:
     }
 
     // Focus comes into the address field: Orca names the field, then reads the address, whole.
+    // Qt's line edit selects its text on Tab before it reports the focus. Orca 43 then says the
+    // selection first ("192.0.2.2", "selected"), then the focus, always. Orca 48 says one of the
+    // two: the focus as a rule, but now and then it takes the field for the focus from the caret
+    // move, silently, and then says only the selection, without the field's name.
     void checkFieldFocused(const QString &address)
     {
-        QVERIFY2(await(FieldName), transcript().constData());
-        QCOMPARE(next(), address + QStringLiteral(" selected"));
+        if (m_orcaVersion < 48) {
+            QVERIFY2(await(FieldName), transcript().constData());
+            QCOMPARE(next(), address + QStringLiteral(" selected"));
+            return;
+        }
+        const QString said = await({FieldName, address});
+        QVERIFY2(!said.isEmpty(), transcript().constData());
+        QCOMPARE(next(),
+            said == FieldName ? address + QStringLiteral(" selected") : QStringLiteral("selected"));
     }
 
 private slots:
@@ -368,6 +386,14 @@ private slots:
         } else {
             m_keyboard = std::make_unique<XKeyboard>();
         }
+
+        QProcess version; // "43.1", or "Orca version 48.1, AT-SPI2 version: 2.56.2"
+        version.start(QStringLiteral("orca"), {"--version"});
+        QVERIFY(version.waitForFinished(left()));
+        static const QRegularExpression major(QStringLiteral("^(?:Orca version )?(\\d+)\\."));
+        const QRegularExpressionMatch match = major.match(QString::fromUtf8(version.readAll()));
+        QVERIFY2(match.hasMatch(), "orca --version said no version");
+        m_orcaVersion = match.captured(1).toInt();
 
         m_log = std::make_unique<OrcaLog>();
         QVERIFY(m_log->open());
