@@ -108,8 +108,10 @@ git clone --quiet "$here" "$root/root/varnex"
 
 # The flood test sends 200,000 datagrams here rather than a million, as in the sanitizer build:
 # the million run in the test command's own first stage, and what the fresh system proves is the
-# release under the program. (On our busy 2-core machine a million took 16 minutes.)
-setenv=(--setenv VARNEX_FLOOD_DATAGRAMS 200000)
+# release under the program. (On our busy 2-core machine a million took 16 minutes.) The whole
+# test command runs as a new user's would, with the million.
+setenv=()
+if [ $whole = 0 ]; then setenv+=(--setenv VARNEX_FLOOD_DATAGRAMS 200000); fi
 if [ -n "${CI:-}" ]; then setenv+=(--setenv CI "$CI"); fi
 if [ "$release" != "$this" ]; then setenv+=(--setenv VARNEX_FRESH_ALL 1); fi
 setenv+=(--setenv VARNEX_FRESH_WHOLE $whole)
