@@ -4,6 +4,7 @@
 #include "window/unit1.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -21,7 +22,31 @@ ErrorBox &replacement()
     return box;
 }
 
-void showModalBox(const QString &text, const QString &caption)
+// Tells whether the user took the box away: by its button, its key, or the window manager's
+// close. The application closes it too when it is asked to quit (at logout, say).
+class Dismissal : public QObject {
+public:
+    explicit Dismissal(QMessageBox *box) : QObject(box)
+    {
+        connect(box, &QMessageBox::buttonClicked, this, [this] { m_byUser = true; });
+        box->installEventFilter(this);
+    }
+    bool byUser() const { return m_byUser; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && event->spontaneous())
+            m_byUser = true;
+        return false;
+    }
+
+private:
+    bool m_byUser = false;
+};
+
+// Returns whether the user dismissed the box.
+bool showModalBox(const QString &text, const QString &caption)
 {
     // While the control window is up the box is its dialog: the window manager then keeps the
     // box with the window and above it, instead of treating it as a window of its own.
@@ -29,7 +54,9 @@ void showModalBox(const QString &text, const QString &caption)
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText); // a message may quote what arrived from the network
+    const Dismissal dismissal(&box);
     box.exec();
+    return dismissal.byUser();
 }
 } // namespace
 
@@ -63,10 +90,17 @@ void ShowException(const Exception &failure)
         return; // the open box's loop shows it next
     const QString caption = ApplicationTitle(QCoreApplication::applicationFilePath());
     while (!texts.isEmpty()) {
-        if (replacement())
+        if (replacement()) {
             replacement()(texts.first(), caption);
-        else
-            showModalBox(texts.first(), caption);
+        } else if (!showModalBox(texts.first(), caption)) {
+            // The application is ending (a logout) and took the box away unread; no box can
+            // be shown any more. Rather than holding the logout up, the messages go where the
+            // desktop keeps a program's errors: its error output, or the journal.
+            for (const QString &unread : std::as_const(texts))
+                qWarning().noquote() << caption + QStringLiteral(": ") + unread;
+            texts.clear();
+            break;
+        }
         texts.removeFirst();
     }
 }

@@ -1,12 +1,12 @@
 #include "app/startup.h"
 
+#include "app/closeaftersending.h"
 #include "app/errordisplay.h"
 #include "board/dispatch.h"
 #include "board/tnmudp.h"
 #include "window/unit1.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QTimer>
 #include <QWindow>
 
@@ -77,18 +77,9 @@ int RunApplication()
         Form1->show();
         // Once the window is on screen, say so if another program holds our port.
         new FirstExposure(Form1, [] { Dispatch([] { Form1->NMUDP1->CheckBound(); }); });
+        // What the user pressed before closing still goes out, or fails in its box, first.
+        new CloseAfterSending(Form1, Form1->NMUDP1);
         QApplication::exec();
-        // The window is closed, but what the user pressed before still goes out (or fails,
-        // shown in its box) before the program ends.
-        if (Form1->NMUDP1->Sending()) {
-            // A box closing then closes the last window: that must not end the wait.
-            const bool quitOnClose = QApplication::quitOnLastWindowClosed();
-            QApplication::setQuitOnLastWindowClosed(false);
-            QEventLoop sending;
-            QObject::connect(Form1->NMUDP1, &TNMUDP::AllSent, &sending, &QEventLoop::quit);
-            sending.exec();
-            QApplication::setQuitOnLastWindowClosed(quitOnClose);
-        }
     });
     Form1 = nullptr;
     return 0;

@@ -1,10 +1,28 @@
 #include "board/destination.h"
 
+namespace {
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+} // namespace
+
+QString AddressText(const QString &text)
+{
+    qsizetype first = 0, end = text.size();
+    while (first < end && isBlank(text[first]))
+        ++first;
+    while (end > first && isBlank(text[end - 1]))
+        --end;
+    return text.mid(first, end - first);
+}
+
 Destination DestinationOf(const QString &remoteHost)
 {
-    if (remoteHost.isEmpty())
+    const QString address = AddressText(remoteHost);
+    if (address.isEmpty())
         return {Destination::NullAddress};
-    if (const std::optional<IPv4> address = ParseDottedIPv4(remoteHost))
-        return {*address == 0 ? Destination::NullAddress : Destination::Dotted, *address};
-    return {Destination::HostName};
+    if (const std::optional<IPv4> dotted = ParseDottedIPv4(address))
+        return {*dotted == 0 ? Destination::NullAddress : Destination::Dotted, *dotted};
+    return {Destination::HostName, 0, address};
 }

@@ -13,6 +13,11 @@ struct Destination {
     };
     Kind kind;
     IPv4 address = 0; // for Dotted
+    QString name = {}; // for HostName
 };
+
+// The address a text names: blanks and tabs at either end (pasted with it, say) are no part of
+// any address a user means; a blank inside is.
+QString AddressText(const QString &text);
 
 Destination DestinationOf(const QString &remoteHost);

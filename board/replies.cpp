@@ -1,5 +1,7 @@
 #include "board/replies.h"
 
+#include "board/destination.h"
+
 #include <cstring>
 
 namespace {
@@ -44,6 +46,6 @@ bool IsFromBoard(const QString &fromIP, std::optional<IPv4> lastSentTo, const QS
         return false;
     if (lastSentTo && *lastSentTo == *sender)
         return true;
-    const std::optional<IPv4> typed = ParseDottedIPv4(addressField);
+    const std::optional<IPv4> typed = ParseDottedIPv4(AddressText(addressField));
     return typed && *typed == *sender;
 }

@@ -11,8 +11,24 @@
 #include <iterator>
 #include <vector>
 
-SendQueue::SendQueue(Sender send, QObject *parent, std::chrono::milliseconds lookupPatience)
-    : QObject(parent), m_send(std::move(send)), m_hostLookup(new HostLookup(this, lookupPatience))
+namespace {
+// What the user reads of a failure: an Exception's message; anything else has none.
+QString messageOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception &exception) {
+        return exception.Message();
+    } catch (...) {
+        return {};
+    }
+}
+} // namespace
+
+SendQueue::SendQueue(Sender send, QObject *parent, std::chrono::milliseconds lookupPatience,
+    HostLookup::Resolver resolve)
+    : QObject(parent), m_send(std::move(send)),
+      m_hostLookup(new HostLookup(this, lookupPatience, std::move(resolve)))
 {
     connect(m_hostLookup, &HostLookup::answered, this, &SendQueue::lookedUp);
 }
@@ -31,9 +47,9 @@ void SendQueue::push(const QString &host, quint16 port, const QByteArray &messag
         m_waiting.append({0, destination.address, port, message});
         return;
     }
-    int &lookup = m_lookups[host];
+    int &lookup = m_lookups[destination.name];
     if (lookup == 0)
-        lookup = m_hostLookup->start(host);
+        lookup = m_hostLookup->start(destination.name);
     m_waiting.append({lookup, std::nullopt, port, message});
 }
 
@@ -63,9 +79,11 @@ void SendQueue::sendReady()
             if (!next.address)
                 throw UDPSockError(QStringLiteral("Host Lookup Canceled"));
             m_send(*next.address, next.port, next.message);
-        } catch (const Exception &failure) {
-            if (!messages.contains(failure.Message())) {
-                messages << failure.Message();
+        } catch (...) {
+            // Whatever it is, it must not unwind through Qt's frames; ShowFailure tells.
+            const QString message = messageOf(std::current_exception());
+            if (!messages.contains(message)) {
+                messages << message;
                 failures.push_back(std::current_exception());
             }
         }

@@ -25,10 +25,12 @@ public:
     using Sender = std::function<void(IPv4 address, quint16 port, const QByteArray &message)>;
 
     explicit SendQueue(Sender send, QObject *parent = nullptr,
-        std::chrono::milliseconds lookupPatience = HostLookup::DefaultPatience);
+        std::chrono::milliseconds lookupPatience = HostLookup::DefaultPatience,
+        HostLookup::Resolver resolve = ResolveIPv4);
 
-    // A written-out address with nothing waiting ahead goes out now, and its failure is thrown
-    // here; anything else leaves in turn, its failure shown through the dispatch.
+    // host is taken without blanks and tabs at its ends. A written-out address with nothing
+    // waiting ahead goes out now, and its failure is thrown here; anything else leaves in turn,
+    // its failure shown through the dispatch.
     void push(const QString &host, quint16 port, const QByteArray &message);
 
     bool isEmpty() const { return m_waiting.isEmpty(); }

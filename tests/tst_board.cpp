@@ -10,10 +10,13 @@
 #include "nameserver.h"
 #include "peer.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class TestBoard : public QObject {
     Q_OBJECT
@@ -79,6 +82,8 @@ private slots:
         QTest::newRow("dotted") << "127.0.0.1";
         QTest::newRow("short dotted") << "127.1";
         QTest::newRow("host name") << "localhost";
+        QTest::newRow("dotted between blanks and tabs") << "\t 127.0.0.1 ";
+        QTest::newRow("host name between blanks and tabs") << " localhost\t";
     }
     void addressForms()
     {
@@ -103,8 +108,12 @@ private slots:
                                  << "Null Remote Address";
         QTest::newRow("0") << "0"
                            << "Null Remote Address";
+        QTest::newRow("blanks and tabs only") << " \t "
+                                              << "Null Remote Address";
         QTest::newRow("unknown name") << "no-such-board.invalid"
                                       << "Host Lookup Canceled";
+        QTest::newRow("blank inside a name") << "local host"
+                                             << "Host Lookup Canceled";
         QTest::newRow("no route") << "10.9.9.9"
                                   << "Cannot send to 10.9.9.9 port 7777: Network is unreachable";
     }
@@ -186,7 +195,7 @@ private slots:
         QCOMPARE(names.questionsFor("late.test", 28), 0);
     }
 
-    // A resolver that never answers: presses for twenty names add at most two threads; each
+    // A resolver that never answers: presses for twenty names add at most MaxThreads threads; each
     // lookup is given up after its patience, the presses fail, and the command pressed after
     // them goes out.
     void deadResolver()
@@ -220,6 +229,91 @@ private slots:
             qPrintable(
                 QStringLiteral("%1 threads, %2 before").arg(mostThreads).arg(threadsBefore)));
         QVERIFY(queue.isEmpty());
+    }
+
+    // The C library hangs for good on two names, as it may behind dead name servers: press
+    // after press for them, a third name is still answered and its command sent, and the lookup
+    // threads stay within their bound.
+    void hungResolver()
+    {
+        struct Hang {
+            std::mutex mutex;
+            std::condition_variable released;
+            bool release = false;
+            int inside = 0, mostInside = 0; // calls now in the resolver, and the most at once
+        };
+        const auto hang = std::make_shared<Hang>();
+        const auto releaseHung = qScopeGuard([hang] {
+            const std::lock_guard<std::mutex> lock(hang->mutex);
+            hang->release = true;
+            hang->released.notify_all();
+        });
+        const HostLookup::Resolver resolve = [hang](const QString &name) -> std::optional<IPv4> {
+            std::unique_lock<std::mutex> lock(hang->mutex);
+            hang->mostInside = qMax(hang->mostInside, ++hang->inside);
+            if (name != QLatin1String("good.test"))
+                hang->released.wait(lock, [&] { return hang->release; });
+            --hang->inside;
+            return name == QLatin1String("good.test") ? std::optional<IPv4>(0x7f000001)
+                                                      : std::nullopt;
+        };
+        QStringList sent;
+        SendQueue queue([&](IPv4, quint16, const QByteArray &message) { sent << message; }, nullptr,
+            std::chrono::milliseconds(300), resolve);
+        const int threadsBefore = Threads();
+        int mostThreads = threadsBefore;
+        const auto drained = [&] {
+            return QTest::qWaitFor(
+                [&] {
+                    mostThreads = qMax(mostThreads, Threads());
+                    return queue.isEmpty();
+                },
+                20000);
+        };
+        // The two names hang and are given up; their threads stay in the C library.
+        Dispatch([&] { queue.push(QStringLiteral("hung1.test"), 7777, "hung"); });
+        Dispatch([&] { queue.push(QStringLiteral("hung2.test"), 7777, "hung"); });
+        QVERIFY(drained());
+        QStringList expected;
+        for (int press = 0; press < 48; ++press) {
+            const QString name = press % 3 == 2 ? QStringLiteral("good.test")
+                                                : QStringLiteral("hung%1.test").arg(press % 3 + 1);
+            const QByteArray message = "press " + QByteArray::number(press);
+            Dispatch([&] { queue.push(name, 7777, message); });
+            if (name == QLatin1String("good.test"))
+                expected << message;
+            if (press % 6 == 5)
+                QVERIFY(drained());
+        }
+        QVERIFY(drained());
+        QCOMPARE(sent, expected);
+        QVERIFY(!m_shown.isEmpty());
+        QCOMPARE(m_shown.count(QStringLiteral("Host Lookup Canceled")), m_shown.size());
+        QVERIFY2(mostThreads <= threadsBefore + HostLookup::MaxThreads,
+            qPrintable(
+                QStringLiteral("%1 threads, %2 before").arg(mostThreads).arg(threadsBefore)));
+        const std::lock_guard<std::mutex> lock(hang->mutex);
+        QVERIFY(hang->mostInside <= HostLookup::MaxThreads);
+    }
+
+    // A command that waited for its lookup meets a throw that is no Exception: it is shown as a
+    // failure without a message, and the commands behind it still go.
+    void foreignThrowAfterLookup()
+    {
+        QStringList sent;
+        SendQueue queue(
+            [&](IPv4, quint16, const QByteArray &message) {
+                if (message == "throws")
+                    throw 42;
+                sent << message;
+            },
+            nullptr, std::chrono::milliseconds(5000),
+            [](const QString &) { return std::optional<IPv4>(0x7f000001); });
+        Dispatch([&] { queue.push(QStringLiteral("any.test"), 7777, "throws"); });
+        Dispatch([&] { queue.push(QStringLiteral("127.0.0.1"), 7777, "after"); });
+        QVERIFY(QTest::qWaitFor([&] { return queue.isEmpty(); }, 5000));
+        QCOMPARE(sent, QStringList {"after"});
+        QCOMPARE(m_shown, QStringList {QString()});
     }
 
     // An endpoint destroyed while its lookup waits: the answer is dropped, nothing is sent.

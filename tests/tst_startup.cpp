@@ -2,6 +2,7 @@
 // that cannot be made, a port that another program holds, and what the start-up guard shows.
 #include "app/errordisplay.h"
 #include "app/startup.h"
+#include "board/dispatch.h"
 #include "board/exception.h"
 #include "board/tnmudp.h"
 #include "nameserver.h"
@@ -9,6 +10,7 @@
 #include "window/unit1.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -124,14 +126,18 @@ private slots:
     void closeWhileLookupWaits_data()
     {
         QTest::addColumn<bool>("answered");
-        QTest::newRow("name answered late") << true;
-        QTest::newRow("name never answered") << false;
+        QTest::addColumn<int>("closes");
+        QTest::newRow("name answered late") << true << 1;
+        QTest::newRow("name never answered") << false << 1;
+        QTest::newRow("closed twice") << true << 2;
     }
-    // Closing the window right after a press for a name still out: the window goes at once, the
-    // program ends once the command has gone out, or once its failure has been shown.
+    // Closing the window right after a press for a name still out: the window stays, busy,
+    // until the command has gone out or its failure has been shown over it; then the program
+    // ends. Closed a second time meanwhile, it ends at once, and the command never goes.
     void closeWhileLookupWaits()
     {
         QFETCH(bool, answered);
+        QFETCH(int, closes);
         NameServer names;
         QVERIFY(names.isOpen());
         if (answered)
@@ -139,16 +145,26 @@ private slots:
         else
             names.neverAnswer("board.late.test");
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        bool hidden = false;
-        const int code = run([&] {
+        bool shownAfterClose = false, busy = false;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
             Form1->Edit1->setText("board.late.test");
             QTest::mouseClick(Form1->Button2, Qt::LeftButton);
-            Form1->close();
-            hidden = !Form1->isVisible();
+            for (int i = 0; i < closes; ++i)
+                Form1->close();
+            shownAfterClose = Form1->isVisible();
+            busy = Form1->cursor().shape() == Qt::BusyCursor;
         });
-        QCOMPARE(code, 0);
-        QVERIFY(hidden);
-        const auto got = board.receive(answered ? 5000 : 300);
+        QCOMPARE(RunApplication(), 0);
+        if (closes == 2) {
+            QVERIFY(!shownAfterClose);
+            QVERIFY(!board.receive(3000)); // the answer comes after 1.5 s: nothing takes it
+            QVERIFY(m_boxes.isEmpty());
+            return;
+        }
+        QVERIFY(shownAfterClose);
+        QVERIFY(busy);
+        const auto got = board.receive(0); // whatever went out did before the program ended
         if (answered) {
             QVERIFY(got);
             QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
@@ -157,8 +173,39 @@ private slots:
             QVERIFY(!got);
             QCOMPARE(m_boxes.size(), 1);
             QCOMPARE(m_boxes[0].text, QStringLiteral("Host Lookup Canceled."));
-            QVERIFY(!m_boxes[0].windowShown);
+            QVERIFY(m_boxes[0].windowShown);
         }
+    }
+
+    // Asked to quit (a logout) while a box is open and another waits: neither message is lost
+    // silently; both go to the error output, and the program ends.
+    void quitWithBoxesOpen()
+    {
+        SetErrorBox({});
+        const auto recorder = qScopeGuard([this] {
+            SetErrorBox([this](const QString &text, const QString &caption) {
+                m_boxes << Box {text, caption, Form1 && Form1->isVisible()};
+            });
+        });
+        static QStringList printed;
+        printed.clear();
+        const auto handler
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+                  if (m.startsWith(QLatin1String("tst_startup: "))) // not Qt's own notes
+                      printed << m;
+              });
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            QTimer::singleShot(100, &guard, [] {
+                ShowFailure(std::make_exception_ptr(Exception(QStringLiteral("Second"))), true);
+                QCoreApplication::quit();
+            });
+            ShowFailure(std::make_exception_ptr(Exception(QStringLiteral("First"))), true);
+        });
+        const int code = RunApplication();
+        qInstallMessageHandler(handler);
+        QCOMPARE(code, 0);
+        QCOMPARE(printed, (QStringList {"tst_startup: First.", "tst_startup: Second."}));
     }
 
     void guardShowsEveryThrow_data()

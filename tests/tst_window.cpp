@@ -346,8 +346,9 @@ private slots:
         } keys[] = {
             {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}};
         // "p" a press, "r" a release, at a time in ms; "*" Qt marks it as a repeat; "^" the key
-        // is still down at the X server as the release is read. Without askServer the window
-        // system cannot be asked (not X11), and only Qt's marks count.
+        // is still down at the X server as the release is read; "x" a release of another of the
+        // three keys; "o" the button loses the focus. Without askServer the window system cannot
+        // be asked (not X11), and only Qt's marks count.
         const struct {
             const char *name;
             const char *events;
@@ -365,6 +366,11 @@ private slots:
                 "p0 r100^ p150 r810^ p810 r850", true, 2},
             // Copies without their time, as Qt's accessibility bridge re-sends keys.
             {"tapped twice with a screen reader on", "p0 r0 p0 r0", true, 2},
+            // A release held back is handed on, whatever comes next.
+            {"pressed again before the release was read, then the focus moved", "p0 r100^ o120",
+                true, 1},
+            {"pressed again before the release was read, then another key let go",
+                "p0 r100^ x120 p150 r250", true, 2},
         };
         for (const auto &key : keys) {
             for (const auto &c : cases) {
@@ -393,11 +399,19 @@ private slots:
             = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
         const quint32 scanCode = key == Qt::Key_Space ? 65 : key == Qt::Key_Return ? 36 : 104;
         const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        const int otherKey = key == Qt::Key_Space ? Qt::Key_Return : Qt::Key_Space;
         for (const QString &event : events.split(' ')) {
+            if (event.startsWith('o')) {
+                QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                QApplication::sendEvent(&button, &focusOut);
+                continue;
+            }
             const bool repeat = event.endsWith('*');
             downAtServer = event.endsWith('^');
-            QKeyEvent keyEvent(event.startsWith('p') ? QEvent::KeyPress : QEvent::KeyRelease, key,
-                modifiers, scanCode, 0, 0, text, repeat);
+            const bool other = event.startsWith('x');
+            QKeyEvent keyEvent(event.startsWith('p') ? QEvent::KeyPress : QEvent::KeyRelease,
+                other ? otherKey : key, other ? Qt::NoModifier : modifiers, other ? 200 : scanCode,
+                0, 0, other ? QString() : text, repeat);
             keyEvent.setTimestamp(event.mid(1).remove('*').remove('^').toULongLong());
             QApplication::sendEvent(&button, &keyEvent);
         }
@@ -884,7 +898,9 @@ private slots:
         QTest::newRow("0.0.0.0") << "0.0.0.0" << null;
         QTest::newRow("0") << "0" << null;
         QTest::newRow("name for 0.0.0.0") << "null.test" << null;
-        QTest::newRow("blanks") << "   " << canceled;
+        QTest::newRow("blanks") << "   " << null;
+        QTest::newRow("blanks and tabs around a name") << " \tboard.test\t "
+                                                       << "board";
         QTest::newRow("part over 255") << "256.1.1.1" << canceled;
         QTest::newRow("five parts") << "1.1.1.1.1" << canceled;
         QTest::newRow("negative") << "-1" << canceled;
@@ -892,7 +908,7 @@ private slots:
         QTest::newRow("name with only IPv6") << "v6only.test" << canceled;
         QTest::newRow("300-character name") << QString(300, 'a') << canceled;
         QTest::newRow("blanks around address") << " 192.0.2.2 "
-                                               << "board"; // via the lookup
+                                               << "board";
         QTest::newRow("trailing dot") << "board.test." << canceled;
         QTest::newRow("blank inside") << "board test" << canceled;
         QTest::newRow("URL") << "http://board.test" << canceled;

@@ -36,10 +36,11 @@ bool ButtonKeys::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         return press(button, static_cast<QKeyEvent *>(event));
     case QEvent::KeyRelease:
-        return release(static_cast<QKeyEvent *>(event));
+        return release(button, static_cast<QKeyEvent *>(event));
     case QEvent::FocusOut:
-        // What goes down elsewhere is no repeat of a release here; the button lets go of Space.
-        m_lastRelease.reset();
+        // What goes down elsewhere is no repeat of a release here. A release held back was
+        // real after all: it lets go of Space before the button does so itself.
+        handOn(button);
         return false;
     default:
         return false;
@@ -50,29 +51,28 @@ bool ButtonKeys::press(QAbstractButton *button, const QKeyEvent *key)
 {
     if (!pressesButtons(key))
         return false;
-    const std::optional<Release> last = std::exchange(m_lastRelease, std::nullopt);
     const bool repeat = key->isAutoRepeat()
-        || (last && last->scanCode == key->nativeScanCode() && last->time == key->timestamp());
-    if (repeat)
+        || (m_lastRelease && m_lastRelease->scanCode == key->nativeScanCode()
+            && m_lastRelease->time == key->timestamp());
+    if (repeat) {
+        m_lastRelease.reset();
         return true;
-    if (last && last->heldBack) {
-        // The key was let go and pressed again before its release was read: that release was
-        // real, and presses as any release does.
-        m_replaying = true;
-        QCoreApplication::sendEvent(button, last->heldBack.get());
-        m_replaying = false;
     }
+    // The key was let go and pressed again before its release was read: that release was real,
+    // and presses as any release does.
+    handOn(button);
     if (key->key() == Qt::Key_Space)
         return false; // the button goes down, and is clicked as Space comes up
     button->click();
     return true;
 }
 
-bool ButtonKeys::release(const QKeyEvent *key)
+bool ButtonKeys::release(QAbstractButton *button, const QKeyEvent *key)
 {
     if (!pressesButtons(key) || m_replaying)
         return false;
-    m_lastRelease.reset();
+    // Another key's release comes first: the one held back was real.
+    handOn(button);
     if (key->isAutoRepeat())
         return false; // Qt saw the repeat's press: the button ignores this release
     // With a screen reader on, Qt's accessibility bridge hands keys to it first and then sends
@@ -88,4 +88,14 @@ bool ButtonKeys::release(const QKeyEvent *key)
     // A repeat's release, or the key let go and pressed again already: the next press tells.
     m_lastRelease->heldBack.reset(static_cast<QKeyEvent *>(key->clone()));
     return true;
+}
+
+void ButtonKeys::handOn(QAbstractButton *button)
+{
+    const std::optional<Release> last = std::exchange(m_lastRelease, std::nullopt);
+    if (!last || !last->heldBack)
+        return;
+    m_replaying = true;
+    QCoreApplication::sendEvent(button, last->heldBack.get());
+    m_replaying = false;
 }

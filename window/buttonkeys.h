@@ -37,7 +37,9 @@ protected:
 
 private:
     bool press(QAbstractButton *button, const QKeyEvent *key);
-    bool release(const QKeyEvent *key);
+    bool release(QAbstractButton *button, const QKeyEvent *key);
+    // Forgets the last release; one held back goes to the button first, never dropped.
+    void handOn(QAbstractButton *button);
 
     // The last release of one of these keys that the X server was asked about, on the button
     // that has the focus since (losing it forgets the release).

@@ -29,23 +29,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString text = (data[0] & 1) ? QString::fromLatin1(rest) : QString::fromUtf8(rest);
 
     const Destination destination = DestinationOf(text);
-    const std::optional<IPv4> dotted = ParseDottedIPv4(text);
+    // Blanks and tabs at the ends are dropped, and only they.
+    const QString address = AddressText(text);
+    CHECK(text.contains(address));
+    CHECK(address.isEmpty() || !QStringLiteral(" \t").contains(address.front()));
+    CHECK(address.isEmpty() || !QStringLiteral(" \t").contains(address.back()));
+    const std::optional<IPv4> dotted = ParseDottedIPv4(address);
     switch (destination.kind) {
     case Destination::NullAddress:
-        CHECK(text.isEmpty() || (dotted && *dotted == 0));
+        CHECK(address.isEmpty() || (dotted && *dotted == 0));
         break;
     case Destination::Dotted: {
         CHECK(dotted && *dotted == destination.address && destination.address != 0);
         CHECK(ParseDottedIPv4(FormatIPv4(destination.address)) == destination.address);
         // The C library reads the same address from it.
         in_addr system {};
-        CHECK(inet_aton(text.toLatin1().constData(), &system) == 1);
+        CHECK(inet_aton(address.toLatin1().constData(), &system) == 1);
         CHECK(ntohl(system.s_addr) == destination.address);
         break;
     }
     case Destination::HostName:
-        CHECK(!text.isEmpty() && !dotted);
-        QUrl::toAce(text); // what the lookup makes of a name; must not fault
+        CHECK(!address.isEmpty() && !dotted && destination.name == address);
+        QUrl::toAce(address); // what the lookup makes of a name; must not fault
         break;
     }
 

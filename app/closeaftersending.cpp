@@ -1,0 +1,38 @@
+#include "app/closeaftersending.h"
+
+#include "board/tnmudp.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+CloseAfterSending::CloseAfterSending(QWidget *window, TNMUDP *endpoint)
+    : QObject(window), m_window(window), m_endpoint(endpoint)
+{
+    window->installEventFilter(this);
+    // Queued: the last command's box, if any, is still being shown when the queue says so.
+    connect(
+        endpoint, &TNMUDP::AllSent, this, &CloseAfterSending::closeIfDone, Qt::QueuedConnection);
+}
+
+bool CloseAfterSending::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    if (event->type() == QEvent::Close && !m_waiting && m_endpoint->Sending()) {
+        m_waiting = true;
+        m_window->setCursor(Qt::BusyCursor);
+        event->ignore();
+        return true;
+    }
+    // A box over the window has closed: it may have been the last thing to wait for.
+    if (event->type() == QEvent::WindowUnblocked && m_waiting)
+        QMetaObject::invokeMethod(this, &CloseAfterSending::closeIfDone, Qt::QueuedConnection);
+    return false;
+}
+
+void CloseAfterSending::closeIfDone()
+{
+    if (m_waiting && !m_endpoint->Sending() && !QApplication::activeModalWidget())
+        m_window->close();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+class TNMUDP;
+
+// Closing the window while commands still wait to go out (a name being looked up) keeps it up,
+// with the busy cursor, until each has gone out or failed, any failure's box shown over it;
+// then it closes, and the program ends. A process without a window would hold the port and
+// the board's replies, unseen. Asked to close a second time meanwhile, it closes at once: the
+// user has insisted. The wait is bounded by the lookups' patience.
+class CloseAfterSending : public QObject {
+    Q_OBJECT
+
+public:
+    CloseAfterSending(QWidget *window, TNMUDP *endpoint); // owned by the window
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void closeIfDone();
+
+    QWidget *m_window;
+    TNMUDP *m_endpoint;
+    bool m_waiting = false;
+};
