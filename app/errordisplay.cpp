@@ -1,5 +1,7 @@
 #include "app/errordisplay.h"
 
+#include "app/boxkeys.h"
+
 #include "board/exception.h"
 #include "window/unit1.h"
 
@@ -55,6 +57,7 @@ bool showModalBox(const QString &text, const QString &caption)
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText); // a message may quote what arrived from the network
     const Dismissal dismissal(&box);
+    new BoxKeys(&box); // a key still down from the failed press does not dismiss it unread
     box.exec();
     return dismissal.byUser();
 }

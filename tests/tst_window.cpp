@@ -1,4 +1,5 @@
 // The control window in-process (offscreen), with a board and a stranger on the test network.
+#include "app/boxkeys.h"
 #include "app/errordisplay.h"
 #include "board/dispatch.h"
 #include "board/exception.h"
@@ -1183,6 +1184,60 @@ private slots:
         QTest::keyClick(m_form.get(), Qt::Key_R, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), focused);
         QVERIFY(!board.receive(100));
+    }
+
+    void boxKeys_data()
+    {
+        QTest::addColumn<bool>("askServer");
+        QTest::addColumn<bool>("downAtOpen");
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<bool>("dismissed");
+        // Return's events at the box: "p" a press, "*" marked by Qt as a repeat, "r" a release,
+        // "^" with the key still down at the X server. Without askServer the window system
+        // cannot be asked (not X11), and only Qt's marks count.
+        QTest::newRow("held on, repeats unmarked") << true << true << "r^ p r^ p r^ p" << false;
+        QTest::newRow("held on, repeats marked") << true << true << "p* p* p* p*" << false;
+        QTest::newRow("held, then let go and pressed") << true << true << "r^ p r p" << true;
+        QTest::newRow("pressed once the box is up") << true << false << "p" << true;
+        QTest::newRow("held, not X11") << false << true << "p* p* p* r" << false;
+        QTest::newRow("held, let go and pressed, not X11") << false << true << "p* r p" << true;
+        QTest::newRow("pressed once the box is up, not X11") << false << false << "p" << true;
+    }
+    // A box does not take the key that was down as it opened: Return held from the press that
+    // failed does not press its OK, however its repeats come; the next Return does.
+    void boxKeys()
+    {
+        QFETCH(bool, askServer);
+        QFETCH(bool, downAtOpen);
+        QFETCH(QString, events);
+        QFETCH(bool, dismissed);
+        constexpr quint32 Return = 36;
+        bool downAtServer = downAtOpen;
+        QMessageBox box(QMessageBox::Critical, "tst_window", "Null Remote Address.");
+        new BoxKeys(
+            &box,
+            [&]() -> std::optional<std::bitset<256>> {
+                if (!askServer)
+                    return std::nullopt;
+                std::bitset<256> down;
+                down[Return] = downAtServer;
+                return down;
+            },
+            [&](quint32 code) -> std::optional<bool> {
+                if (!askServer)
+                    return std::nullopt;
+                return code == Return && downAtServer;
+            });
+        box.show();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QSignalSpy clicked(&box, &QMessageBox::buttonClicked);
+        for (const QString &event : events.split(' ')) {
+            downAtServer = event.endsWith('^') || event.startsWith('p');
+            QKeyEvent key(event.startsWith('p') ? QEvent::KeyPress : QEvent::KeyRelease,
+                Qt::Key_Return, Qt::NoModifier, Return, 0, 0, "\r", event.endsWith('*'));
+            QApplication::sendEvent(QApplication::focusWidget(), &key);
+        }
+        QCOMPARE(clicked.count(), dismissed ? 1 : 0);
     }
 
     // The real error box: modal, error icon, one OK, the title as caption, text shown as text.

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #endif
 
-std::optional<bool> KeyDownAtServer(quint32 nativeScanCode)
+std::optional<std::bitset<256>> KeysDownAtServer()
 {
 #if QT_CONFIG(xcb)
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     // Not X11 without a connection: the offscreen platform offers the interface too.
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection || nativeScanCode > 255)
+    if (!connection)
         return std::nullopt;
     // One round trip: the server answers with the keys down once it has handled every event
     // it made before, so a repeat's press (made with its release) is already counted.
@@ -22,11 +22,22 @@ std::optional<bool> KeyDownAtServer(quint32 nativeScanCode)
         = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
     if (!keymap)
         return std::nullopt;
-    const bool down = keymap->keys[nativeScanCode / 8] & (1U << (nativeScanCode % 8));
+    std::bitset<256> down;
+    for (std::size_t code = 0; code < down.size(); ++code)
+        down[code] = keymap->keys[code / 8] & (1U << (code % 8));
     std::free(keymap);
     return down;
 #else
-    Q_UNUSED(nativeScanCode);
     return std::nullopt;
 #endif
+}
+
+std::optional<bool> KeyDownAtServer(quint32 nativeScanCode)
+{
+    if (nativeScanCode > 255)
+        return std::nullopt;
+    const std::optional<std::bitset<256>> down = KeysDownAtServer();
+    if (!down)
+        return std::nullopt;
+    return (*down)[nativeScanCode];
 }

@@ -195,6 +195,25 @@ private:
         QCOMPARE(exitCode(), 0);
     }
 
+    // Key repeats that start soon and come fast, as on many desktops: many chances to go wrong.
+    // The server's settings come back with the returned guard.
+    auto fastAutoRepeat()
+    {
+        XKeyboardState before {};
+        XGetKeyboardControl(m_display, &before);
+        unsigned int delay = 0, interval = 0;
+        XkbGetAutoRepeatRate(m_display, XkbUseCoreKbd, &delay, &interval);
+        XAutoRepeatOn(m_display);
+        XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, 250, 20);
+        XSync(m_display, False);
+        return qScopeGuard([display = m_display, before, delay, interval] {
+            if (before.global_auto_repeat == AutoRepeatModeOff)
+                XAutoRepeatOff(display);
+            XkbSetAutoRepeatRate(display, XkbUseCoreKbd, delay, interval);
+            XSync(display, False);
+        });
+    }
+
     int exitCode()
     {
         if (!m_panel->waitForFinished(15000))
@@ -305,21 +324,7 @@ private slots:
         start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
-        // Repeats start soon and come fast, as on many desktops: many chances to go wrong. The
-        // server's settings are put back for the tests that follow.
-        XKeyboardState before {};
-        XGetKeyboardControl(m_display, &before);
-        unsigned int delay = 0, interval = 0;
-        XkbGetAutoRepeatRate(m_display, XkbUseCoreKbd, &delay, &interval);
-        const auto restore = qScopeGuard([&] {
-            if (before.global_auto_repeat == AutoRepeatModeOff)
-                XAutoRepeatOff(m_display);
-            XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, delay, interval);
-            XSync(m_display, False);
-        });
-        XAutoRepeatOn(m_display);
-        XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, 250, 20);
-        XSync(m_display, False);
+        const auto restore = fastAutoRepeat();
         xdotool({"windowfocus", "--sync", QString::number(window)});
         xdotool({"type", "--delay", "5", "192.0.2.2"});
         xdotool({"key", "Tab"}); // GET TEMP
@@ -425,8 +430,9 @@ private slots:
         pressThenClose(window, board);
     }
 
-    // Closing the window right after a press for a name whose answer is still out: the program
-    // ends, with 0, once the command has reached the board.
+    // Closing the window right after a press for a name whose answer is still out: the window
+    // stays until the command has reached the board, then the program ends with 0, leaving
+    // port 7777 free: a panel started next sends from it.
     void closeWhileLookupWaits()
     {
         NameServer names;
@@ -434,15 +440,89 @@ private slots:
         names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(1500));
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
         start();
+        Window window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        typeAddress(window, "board.late.test");
+        click(window, Rele1On);
+        closeWindow(window);
+        const auto got = board.receive(15000);
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
+        QCOMPARE(exitCode(), 0);
+
+        start();
+        window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        pressThenClose(window, board);
+        QCOMPARE(board.receive(0), std::nullopt);
+    }
+
+    // Closed while a press waits for a name that fails: the failure's box comes up over the
+    // window, which is still there; after OK the program ends with 0.
+    void closeWhileLookupFails()
+    {
+        NameServer names;
+        QVERIFY(names.isOpen());
+        names.neverAnswer("board.dead.test");
+        start();
+        const Window window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        typeAddress(window, "board.dead.test");
+        click(window, Rele1On);
+        closeWindow(window);
+        const Window box = waitForErrorBox();
+        QVERIFY(box);
+        QVERIFY(isViewable(window));
+        QVERIFY(m_panel->state() == QProcess::Running);
+        dismiss(box);
+        QCOMPARE(exitCode(), 0);
+    }
+
+    // Closed twice while a press waits: the user insists, and the program ends at once; the
+    // command, whose answer comes later, never goes.
+    void closeTwice()
+    {
+        NameServer names;
+        QVERIFY(names.isOpen());
+        names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(20000));
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
         typeAddress(window, "board.late.test");
         click(window, Rele1On);
         closeWindow(window);
+        closeWindow(window);
+        QCOMPARE(exitCode(), 0); // within 15 s, before the answer
+        QVERIFY(!board.receive(0));
+    }
+
+    // Return held on a button whose command fails at once (an empty address): the box opens
+    // while the key is still down, the machine is busy and the X server repeats the key; the
+    // box stays until Return is pressed again.
+    void heldReturnOnFailingPress()
+    {
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        start();
+        const Window window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        const auto restore = fastAutoRepeat();
+        xdotool({"windowfocus", "--sync", QString::number(window)});
+        xdotool({"key", "BackSpace", "Tab"}); // the field emptied; GET TEMP
+        {
+            BusyMachine busy;
+            xdotool({"keydown", "Return"});
+            QThread::msleep(2000); // how long the key is down: the input itself
+            xdotool({"keyup", "Return"});
+        }
+        const Window box = waitForErrorBox();
+        QVERIFY(box);
+        QVERIFY(isViewable(box));
+        xdotool({"key", "Return"});
+        QTRY_VERIFY_WITH_TIMEOUT(!isViewable(box), 10000);
+        QVERIFY(!board.receive(0));
+        closeWindow(window);
         QCOMPARE(exitCode(), 0);
-        const auto got = board.receive(0); // it arrived before the program ended
-        QVERIFY(got);
-        QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
     }
 };
 
