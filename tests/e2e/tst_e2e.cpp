@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -14,6 +15,7 @@
 #include <X11/Xutil.h>
 
 #include <memory>
+#include <poll.h>
 #include <vector>
 
 namespace {
@@ -431,7 +433,7 @@ private slots:
     }
 
     // Closing the window right after a press for a name whose answer is still out: the window
-    // stays until the command has reached the board, then the program ends with 0, leaving
+    // stays until the command has gone to the board, then the program ends with 0, leaving
     // port 7777 free: a panel started next sends from it.
     void closeWhileLookupWaits()
     {
@@ -445,9 +447,20 @@ private slots:
         typeAddress(window, "board.late.test");
         click(window, Rele1On);
         closeWindow(window);
+        // Watched all the while: the window may go only once the command is on the wire.
+        bool goneBeforeSent = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            pollfd waiting {board.descriptor(), POLLIN, 0};
+            if (!isViewable(window) && ::poll(&waiting, 1, 0) == 0)
+                goneBeforeSent = true;
+        });
+        watch.start(20);
         const auto got = board.receive(15000);
+        watch.stop();
         QVERIFY(got);
         QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
+        QVERIFY(!goneBeforeSent);
         QCOMPARE(exitCode(), 0);
 
         start();
