@@ -8,6 +8,7 @@
 #include "window/accessiblefactory.h"
 #include "window/buttonkeys.h"
 #include "window/replylabelaccessible.h"
+#include "window/selectionafterfocus.h"
 #include "window/unit1design.h"
 
 #include <QFontDatabase>
@@ -76,6 +77,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     wire(Button3, &TForm1::Button3Click);
     wire(Button4, &TForm1::Button4Click);
     wire(Button5, &TForm1::Button5Click);
+
+    new SelectionAfterFocus(Edit1);
 
     // The address starts selected, so a board address typed at once replaces the default.
     Edit1->setFocus();

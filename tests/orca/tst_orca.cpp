@@ -260,7 +260,6 @@ private:
     std::unique_ptr<QProcess> m_orca;
     std::unique_ptr<QProcess> m_panel;
     qsizetype m_heard = 0; // what Orca said up to here is accounted for
-    int m_orcaVersion = 0; // its major version
 
     int left() const { return int(m_deadline.remainingTime()); }
 
@@ -320,22 +319,14 @@ private:
         }
     }
 
-    // Focus comes into the address field: Orca names the field, then reads the address, whole.
-    // Qt's line edit selects its text on Tab before it reports the focus. Orca 43 then says the
-    // selection first ("192.0.2.2", "selected"), then the focus, always. Orca 48 says one of the
-    // two: the focus as a rule, but now and then it takes the field for the focus from the caret
-    // move, silently, and then says only the selection, without the field's name.
+    // Focus comes into the address field: Orca names the field, then reads the address, whole
+    // and selected. Qt's line edit would select its text before it reports the focus, and Orca
+    // 48 then now and then took the field from the caret's move, silently, without its name;
+    // the panel's field reports the focus first, so both releases say the name every time.
     void checkFieldFocused(const QString &address)
     {
-        if (m_orcaVersion < 48) {
-            QVERIFY2(await(FieldName), transcript().constData());
-            QCOMPARE(next(), address + QStringLiteral(" selected"));
-            return;
-        }
-        const QString said = await({FieldName, address});
-        QVERIFY2(!said.isEmpty(), transcript().constData());
-        QCOMPARE(next(),
-            said == FieldName ? address + QStringLiteral(" selected") : QStringLiteral("selected"));
+        QVERIFY2(await(FieldName), transcript().constData());
+        QCOMPARE(next(), address + QStringLiteral(" selected"));
     }
 
 private slots:
@@ -386,14 +377,6 @@ private slots:
         } else {
             m_keyboard = std::make_unique<XKeyboard>();
         }
-
-        QProcess version; // "43.1", or "Orca version 48.1, AT-SPI2 version: 2.56.2"
-        version.start(QStringLiteral("orca"), {"--version"});
-        QVERIFY(version.waitForFinished(left()));
-        static const QRegularExpression major(QStringLiteral("^(?:Orca version )?(\\d+)\\."));
-        const QRegularExpressionMatch match = major.match(QString::fromUtf8(version.readAll()));
-        QVERIFY2(match.hasMatch(), "orca --version said no version");
-        m_orcaVersion = match.captured(1).toInt();
 
         m_log = std::make_unique<OrcaLog>();
         QVERIFY(m_log->open());
