@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-BoxKeys::BoxKeys(QWidget *box, KeysDown keysDown, KeyDown keyDown)
+BoxKeys::BoxKeys(QWidget *box, const KeysDown &keysDown, KeyDown keyDown)
     : QObject(box), m_box(box), m_keyDown(std::move(keyDown))
 {
     m_heldOver = keysDown().value_or(std::bitset<256>());

@@ -24,8 +24,8 @@ public:
     using KeyDown = std::function<std::optional<bool>(quint32 nativeScanCode)>;
 
     // Watches box's keys from now on, for as long as the box lives.
-    explicit BoxKeys(
-        QWidget *box, KeysDown keysDown = KeysDownAtServer, KeyDown keyDown = KeyDownAtServer);
+    explicit BoxKeys(QWidget *box, const KeysDown &keysDown = KeysDownAtServer,
+        KeyDown keyDown = KeyDownAtServer);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
