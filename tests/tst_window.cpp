@@ -9,6 +9,7 @@
 #include "peer.h"
 #include "window/accessiblefactory.h"
 #include "window/buttonkeys.h"
+#include "window/keytimes.h"
 #include "window/lineeditaccessible.h"
 #include "window/replylabel.h"
 #include "window/selectionafterfocus.h"
@@ -350,7 +351,8 @@ private slots:
         // "p" a press, "r" a release, at a time in ms; "*" Qt marks it as a repeat; "^" the key
         // is still down at the X server as the release is read; "x" a release of another of the
         // three keys; "o" the button loses the focus. Without askServer the window system cannot
-        // be asked (not X11), and only Qt's marks count.
+        // be asked (not X11), and only Qt's marks count. "c:" first: a screen reader's bridge
+        // takes each key and sends a copy without its time.
         const struct {
             const char *name;
             const char *events;
@@ -373,6 +375,10 @@ private slots:
                 true, 1},
             {"pressed again before the release was read, then another key let go",
                 "p0 r100^ x120 p150 r250", true, 2},
+            {"held on X, repeats unmarked, with a screen reader on",
+                "c: p0 r660^ p660 r700^ p700 r740^ p740 r790", true, 1},
+            {"pressed again before the release was read, with a screen reader on",
+                "c: p0 r100^ p150 r250", true, 2},
         };
         for (const auto &key : keys) {
             for (const auto &c : cases) {
@@ -402,6 +408,11 @@ private slots:
         const quint32 scanCode = key == Qt::Key_Space ? 65 : key == Qt::Key_Return ? 36 : 104;
         const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
         const int otherKey = key == Qt::Key_Space ? Qt::Key_Return : Qt::Key_Space;
+        const bool copies = events.startsWith("c: ");
+        if (copies)
+            events.remove(0, 3);
+        KeyTimes *times = keys.findChild<KeyTimes *>();
+        QVERIFY(times);
         for (const QString &event : events.split(' ')) {
             if (event.startsWith('o')) {
                 QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
@@ -415,6 +426,10 @@ private slots:
                 other ? otherKey : key, other ? Qt::NoModifier : modifiers, other ? 200 : scanCode,
                 0, 0, other ? QString() : text, repeat);
             keyEvent.setTimestamp(event.mid(1).remove('*').remove('^').toULongLong());
+            if (copies) {
+                times->note(keyEvent);
+                keyEvent.setTimestamp(0);
+            }
             QApplication::sendEvent(&button, &keyEvent);
         }
         QCOMPARE(clicked.count(), clicks);

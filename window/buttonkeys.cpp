@@ -1,5 +1,7 @@
 #include "window/buttonkeys.h"
 
+#include "window/keytimes.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -15,7 +17,7 @@ bool pressesButtons(const QKeyEvent *key)
 } // namespace
 
 ButtonKeys::ButtonKeys(QObject *parent, KeyDown keyDown)
-    : QObject(parent), m_keyDown(std::move(keyDown))
+    : QObject(parent), m_keyDown(std::move(keyDown)), m_keyTimes(new KeyTimes(this))
 {
 }
 
@@ -24,6 +26,7 @@ ButtonKeys::~ButtonKeys() = default;
 void ButtonKeys::watch(QAbstractButton *button)
 {
     button->installEventFilter(this);
+    m_keyTimes->watch(button);
 }
 
 bool ButtonKeys::eventFilter(QObject *watched, QEvent *event)
@@ -34,8 +37,10 @@ bool ButtonKeys::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::KeyPress:
+        m_keyTimes->restore(*static_cast<QKeyEvent *>(event));
         return press(button, static_cast<QKeyEvent *>(event));
     case QEvent::KeyRelease:
+        m_keyTimes->restore(*static_cast<QKeyEvent *>(event));
         return release(button, static_cast<QKeyEvent *>(event));
     case QEvent::FocusOut:
         // What goes down elsewhere is no repeat of a release here. A release held back was
@@ -75,8 +80,8 @@ bool ButtonKeys::release(QAbstractButton *button, const QKeyEvent *key)
     handOn(button);
     if (key->isAutoRepeat())
         return false; // Qt saw the repeat's press: the button ignores this release
-    // With a screen reader on, Qt's accessibility bridge hands keys to it first and then sends
-    // copies without their time: no press could be matched with this release by it.
+    // A key copy whose time could not be found again (the first keys after a screen reader
+    // came, say): no press could be matched with this release by it.
     if (key->nativeScanCode() == 0 || key->timestamp() == 0)
         return false;
     const std::optional<bool> down = m_keyDown(key->nativeScanCode());

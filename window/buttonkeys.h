@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class KeyTimes;
 class QAbstractButton;
 class QKeyEvent;
 
@@ -50,6 +51,7 @@ private:
     };
 
     KeyDown m_keyDown;
+    KeyTimes *m_keyTimes; // for the copies a screen reader's bridge sends
     std::optional<Release> m_lastRelease;
     bool m_replaying = false;
 };

@@ -3,6 +3,7 @@
 // with a board on the wire. Runs under X11 (Xvfb) and under Wayland (weston).
 #include "panel.h"
 #include "peer.h"
+#include "screenreader.h"
 
 #include <QFile>
 #include <QProcess>
@@ -373,23 +374,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(InTestNetwork(), "run me through tests/netns/run.sh");
-        // The accessibility bus first: its launcher starts it on this first call.
-        QCOMPARE(atspi_init(), 0);
         // What a screen reader does when it starts: accessibility on, on the session bus.
-        GDBusConnection *session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        QVERIFY(session);
-        for (const char *property : {"IsEnabled", "ScreenReaderEnabled"}) {
-            GError *error = nullptr;
-            GVariant *reply = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus",
-                "org.freedesktop.DBus.Properties", "Set",
-                g_variant_new("(ssv)", "org.a11y.Status", property, g_variant_new_boolean(TRUE)),
-                nullptr, G_DBUS_CALL_FLAGS_NONE, WaitMs, nullptr, &error);
-            const QString message = error ? QString::fromUtf8(error->message) : QString();
-            g_clear_error(&error);
-            QVERIFY2(reply, qPrintable(message));
-            g_variant_unref(reply);
-        }
-        g_object_unref(session);
+        const QString failure = SwitchScreenReaderOn(WaitMs);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         m_listener = atspi_event_listener_new(&TestAccessibility::onEvent, this, nullptr);
         for (const char *type : {"object:text-changed", "object:state-changed:showing"})
             QVERIFY(atspi_event_listener_register(m_listener, type, nullptr));

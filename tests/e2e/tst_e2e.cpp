@@ -2,6 +2,7 @@
 #include "nameserver.h"
 #include "panel.h"
 #include "peer.h"
+#include "screenreader.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -72,9 +73,15 @@ private:
     Display *m_display = nullptr;
     std::unique_ptr<QProcess> m_panel;
 
+    // With VARNEX_SCREEN_READER=1 (on a session bus of its own) the test switches a screen
+    // reader's accessibility on, and the panel finds it as on a desktop.
+    const bool m_screenReader = qEnvironmentVariableIntValue("VARNEX_SCREEN_READER") == 1;
+
     void start(const QStringList &environment = {})
     {
-        m_panel = StartPanel(QProcessEnvironment::systemEnvironment(), environment);
+        m_panel = StartPanel(
+            m_screenReader ? DesktopEnvironment() : QProcessEnvironment::systemEnvironment(),
+            environment);
         QVERIFY(m_panel);
     }
 
@@ -232,6 +239,10 @@ private slots:
         QVERIFY2(m_display, "no X server (run through tests/e2e/run-e2e.sh)");
         // The program's windows may vanish while we look at them; a failed look is no error.
         XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+        if (m_screenReader) {
+            const QString failure = SwitchScreenReaderOn(30000);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
     }
     void cleanupTestCase()
     {
@@ -323,6 +334,11 @@ private slots:
         QFETCH(int, presses);
         QFETCH(int, holdMs);
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        std::unique_ptr<FocusListener> screenReader;
+        if (m_screenReader) {
+            screenReader = std::make_unique<FocusListener>();
+            QVERIFY(screenReader->isRegistered());
+        }
         start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
@@ -330,6 +346,8 @@ private slots:
         xdotool({"windowfocus", "--sync", QString::number(window)});
         xdotool({"type", "--delay", "5", "192.0.2.2"});
         xdotool({"key", "Tab"}); // GET TEMP
+        if (screenReader) // it hears the panel: the keys go by way of the registry
+            QTRY_VERIFY_WITH_TIMEOUT(screenReader->focusChanges() > 0, 10000);
         {
             BusyMachine busy;
             for (int i = 0; i < presses; ++i) {
