@@ -223,6 +223,18 @@ private:
         });
     }
 
+    // Starts the program and presses RELE1ON for a board by this name; the window, or 0.
+    Window pressForName(const QString &name)
+    {
+        start();
+        const Window window = waitForWindow(MainTitle);
+        if (window) {
+            typeAddress(window, name);
+            click(window, Rele1On);
+        }
+        return window;
+    }
+
     int exitCode()
     {
         if (!m_panel->waitForFinished(15000))
@@ -459,11 +471,8 @@ private slots:
         QVERIFY(names.isOpen());
         names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(1500));
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        start();
-        Window window = waitForWindow(MainTitle);
+        Window window = pressForName("board.late.test");
         QVERIFY(window);
-        typeAddress(window, "board.late.test");
-        click(window, Rele1On);
         closeWindow(window);
         // Watched all the while: the window may go only once the command is on the wire.
         bool goneBeforeSent = false;
@@ -495,11 +504,8 @@ private slots:
         NameServer names;
         QVERIFY(names.isOpen());
         names.neverAnswer("board.dead.test");
-        start();
-        const Window window = waitForWindow(MainTitle);
+        const Window window = pressForName("board.dead.test");
         QVERIFY(window);
-        typeAddress(window, "board.dead.test");
-        click(window, Rele1On);
         closeWindow(window);
         const Window box = waitForErrorBox();
         QVERIFY(box);
@@ -517,11 +523,8 @@ private slots:
         QVERIFY(names.isOpen());
         names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(20000));
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        start();
-        const Window window = waitForWindow(MainTitle);
+        const Window window = pressForName("board.late.test");
         QVERIFY(window);
-        typeAddress(window, "board.late.test");
-        click(window, Rele1On);
         closeWindow(window);
         closeWindow(window);
         QCOMPARE(exitCode(), 0); // within 15 s, before the answer
