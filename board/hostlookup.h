@@ -14,14 +14,9 @@
 #include <memory>
 #include <optional>
 
-struct addrinfo;
-
 // The lookup itself, blocking: the first IPv4 address the system gives for name. A name in any
 // script is looked up in its ASCII form.
 std::optional<IPv4> ResolveIPv4(const QString &name);
-
-// The first IPv4 address in a getaddrinfo answer, if any.
-std::optional<IPv4> FirstIPv4(const addrinfo *answer);
 
 // Looks host names up for the endpoint, in threads of their own, so the window stays live; each
 // asks the system afresh: nothing is remembered, so a board whose name now leads elsewhere is

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/ipv4address.h"
+#include "board/udpsocket.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -62,8 +63,8 @@ private:
     void readArrival();
     void sendTo(IPv4 address, quint16 port, const QByteArray &message);
 
-    int m_socket = -1;
-    int m_bindErrno = 0;
+    UdpSocket m_socket;
+    int m_bindError = 0;
     quint16 m_localPort;
     QString m_remoteHost;
     int m_remotePort = 0;

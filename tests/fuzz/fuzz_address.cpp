@@ -2,6 +2,7 @@
 // the address used.
 #include "board/destination.h"
 #include "board/hostlookup.h"
+#include "board/udpsocket.h"
 #include "check.h"
 
 #include <QUrl>

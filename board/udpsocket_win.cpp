@@ -1,0 +1,161 @@
+#include "board/udpsocket.h"
+
+// winsock2.h before windows.h, which would bring the old winsock.h
+#include <mstcpip.h>
+#include <windows.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+namespace {
+// Windows Sockets must be started once in a process before any other call.
+bool socketsStarted()
+{
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    return started;
+}
+
+sockaddr_in socketAddress(IPv4 address, quint16 port)
+{
+    sockaddr_in sa {};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(address);
+    sa.sin_port = htons(port);
+    return sa;
+}
+
+SOCKET socketOf(qintptr handle)
+{
+    return SOCKET(handle);
+}
+} // namespace
+
+UdpSocket::UdpSocket() : m_handle(qintptr(INVALID_SOCKET))
+{
+    if (!socketsStarted()) {
+        m_error = WSASYSNOTREADY;
+        return;
+    }
+    const SOCKET s
+        = WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+    if (s == INVALID_SOCKET) {
+        m_error = WSAGetLastError();
+        return;
+    }
+    m_handle = qintptr(s);
+    u_long nonBlocking = 1;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
+    // Windows reports an ICMP "port unreachable" for an earlier datagram as WSAECONNRESET on the
+    // socket's next receive, and on every later one until then: with the board away, replies
+    // from it and from anyone else would stop arriving. A UDP endpoint has no connection to
+    // reset, so that report is turned off.
+    BOOL report = FALSE;
+    DWORD returned = 0;
+    WSAIoctl(s, SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr);
+}
+
+UdpSocket::~UdpSocket()
+{
+    if (isOpen())
+        closesocket(socketOf(m_handle));
+}
+
+bool UdpSocket::isOpen() const
+{
+    return socketOf(m_handle) != INVALID_SOCKET;
+}
+
+bool UdpSocket::bind(quint16 port)
+{
+    // Windows lets a second socket take a bound port with SO_REUSEADDR; exclusive use makes the
+    // port's owner the only one, as on other systems.
+    BOOL exclusive = TRUE;
+    setsockopt(socketOf(m_handle), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+        reinterpret_cast<const char *>(&exclusive), sizeof exclusive);
+    const sockaddr_in local = socketAddress(INADDR_ANY, port);
+    if (::bind(socketOf(m_handle), reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0)
+        return true;
+    m_error = WSAGetLastError();
+    return false;
+}
+
+quint16 UdpSocket::localPort() const
+{
+    sockaddr_in local {};
+    int size = sizeof local;
+    if (getsockname(socketOf(m_handle), reinterpret_cast<sockaddr *>(&local), &size) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+
+bool UdpSocket::sendTo(IPv4 address, quint16 port, const QByteArray &datagram)
+{
+    const sockaddr_in remote = socketAddress(address, port);
+    if (sendto(socketOf(m_handle), datagram.constData(), int(datagram.size()), 0,
+            reinterpret_cast<const sockaddr *>(&remote), sizeof remote)
+        != SOCKET_ERROR)
+        return true;
+    m_error = WSAGetLastError();
+    return false;
+}
+
+qint64 UdpSocket::receiveFrom(char *buffer, qint64 size, IPv4 *from, quint16 *fromPort)
+{
+    sockaddr_in sender {};
+    int senderSize = sizeof sender;
+    int received = recvfrom(socketOf(m_handle), buffer, int(size), 0,
+        reinterpret_cast<sockaddr *>(&sender), &senderSize);
+    if (received == SOCKET_ERROR) {
+        m_error = WSAGetLastError();
+        // A longer datagram fills the buffer with its start and is reported as an error.
+        if (m_error != WSAEMSGSIZE)
+            return -1;
+        received = int(size);
+    }
+    *from = ntohl(sender.sin_addr.s_addr);
+    *fromPort = ntohs(sender.sin_port);
+    return received;
+}
+
+QString UdpSocket::ErrorText(int error)
+{
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, DWORD(error), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    if (length == 0 || !text)
+        return QStringLiteral("Windows Sockets error %1").arg(error);
+    QString reason = QString::fromWCharArray(text, int(length)).trimmed();
+    LocalFree(text);
+    // Windows ends its sentences with a full stop; the messages around it have their own.
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
+}
+
+std::optional<IPv4> UdpSocket::LookUp(const QByteArray &asciiName)
+{
+    if (!socketsStarted())
+        return std::nullopt;
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC; // the first IPv4 address of all, as on other systems
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo *answer = nullptr;
+    if (getaddrinfo(asciiName.constData(), nullptr, &hints, &answer) != 0)
+        return std::nullopt;
+    const std::optional<IPv4> first = FirstIPv4(answer);
+    freeaddrinfo(answer);
+    return first;
+}
+
+std::optional<IPv4> FirstIPv4(const addrinfo *answer)
+{
+    for (const addrinfo *entry = answer; entry; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET && entry->ai_addr)
+            return ntohl(reinterpret_cast<const sockaddr_in *>(entry->ai_addr)->sin_addr.s_addr);
+    }
+    return std::nullopt;
+}
