@@ -13,24 +13,30 @@ displayfile=$(mktemp)
 Xvfb -displayfd 5 -screen 0 1920x1200x24 -nolisten tcp 5>"$displayfile" 2>"$xvfb_log" &
 xvfb=$!
 wm_pid=
+wm_log=
 trap '[ -z "$wm_pid" ] || kill $wm_pid 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null;
-      rm -f "$xvfb_log" "$displayfile"' EXIT
-for _ in $(seq 100); do
-    [ -s "$displayfile" ] && break
+      rm -f "$xvfb_log" "$displayfile" ${wm_log:+"$wm_log"}' EXIT
+deadline=$((SECONDS + 60))
+until [ -s "$displayfile" ] || [ $SECONDS -ge $deadline ] || ! kill -0 $xvfb 2>/dev/null; do
     sleep 0.1
 done
 [ -s "$displayfile" ] || { echo "Xvfb did not start:" >&2; cat "$xvfb_log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$displayfile")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 if [ -n "$wm" ]; then
-    "$wm" >/dev/null 2>&1 &
+    wm_log=$(mktemp)
+    "$wm" >"$wm_log" 2>&1 &
     wm_pid=$!
-    # A window manager announces itself on the root window once it manages the screen.
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    # A window manager announces itself on the root window once it manages the screen. On a busy
+    # machine, or a fresh one building its font cache, that can take a good while.
+    deadline=$((SECONDS + 60))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        if ! kill -0 "$wm_pid" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+            echo "$wm did not start:" >&2
+            cat "$wm_log" >&2
+            exit 1
+        fi
         sleep 0.1
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' \
-        || { echo "$wm did not start" >&2; exit 1; }
 fi
 "$@"
