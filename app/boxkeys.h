@@ -20,8 +20,8 @@ class BoxKeys : public QObject {
     Q_OBJECT
 
 public:
-    using KeysDown = std::function<std::optional<std::bitset<256>>()>;
-    using KeyDown = std::function<std::optional<bool>(quint32 nativeScanCode)>;
+    using KeysDown = KeysDownQuery;
+    using KeyDown = KeyDownQuery;
 
     // Watches box's keys from now on, for as long as the box lives.
     explicit BoxKeys(QWidget *box, const KeysDown &keysDown = KeysDownAtServer,

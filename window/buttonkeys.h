@@ -26,7 +26,7 @@ class ButtonKeys : public QObject {
     Q_OBJECT
 
 public:
-    using KeyDown = std::function<std::optional<bool>(quint32 nativeScanCode)>;
+    using KeyDown = KeyDownQuery;
 
     explicit ButtonKeys(QObject *parent = nullptr, KeyDown keyDown = KeyDownAtServer);
     ~ButtonKeys() override;

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <bitset>
+#include <functional>
 #include <optional>
 
 // The keys down at the X server at this moment, by native scan code; nothing where the window
@@ -11,3 +12,7 @@ std::optional<std::bitset<256>> KeysDownAtServer();
 
 // Whether the key with this native scan code is down at the X server at this moment.
 std::optional<bool> KeyDownAtServer(quint32 nativeScanCode);
+
+// How the key filters ask: the two functions above, or a test's stand-in.
+using KeysDownQuery = std::function<std::optional<std::bitset<256>>()>;
+using KeyDownQuery = std::function<std::optional<bool>(quint32 nativeScanCode)>;
