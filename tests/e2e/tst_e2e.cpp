@@ -127,8 +127,9 @@ private:
     void typeAddress(Window window, const QString &address)
     {
         click(window, AddressField);
-        xdotool({"key", "ctrl+a"});
-        xdotool({"type", "--delay", "5", address});
+        xdotool({"key", "ctrl+a", "BackSpace"});
+        if (!address.isEmpty())
+            xdotool({"type", "--delay", "5", address});
     }
 
     // Pixels of the reply label's red in part of the window.
@@ -446,14 +447,23 @@ private slots:
         pressThenClose(window, board);
     }
 
-    // A press that fails shows its box; after OK the window takes the next press.
+    void failedPress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("null address") << "0.0.0.0";
+        QTest::newRow("empty") << "";
+        QTest::newRow("name nobody knows") << "nosuch.test";
+    }
+    // A press that fails shows its box and sends nothing; after OK the window takes the next
+    // press.
     void failedPress()
     {
+        QFETCH(QString, address);
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
         start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
-        typeAddress(window, "0.0.0.0");
+        typeAddress(window, address);
         click(window, Rele1On);
         const Window box = waitForErrorBox();
         QVERIFY(box);

@@ -9,7 +9,12 @@ std::unique_ptr<QProcess> StartPanel(QProcessEnvironment env, const QStringList 
     auto panel = std::make_unique<QProcess>();
     panel->setProcessEnvironment(env);
     panel->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    panel->start(qEnvironmentVariable("VARNEX_BIN"), {});
+    // A launcher runs the program for us: Wine runs the Windows build.
+    const QString launcher = qEnvironmentVariable("VARNEX_LAUNCHER");
+    if (launcher.isEmpty())
+        panel->start(qEnvironmentVariable("VARNEX_BIN"), {});
+    else
+        panel->start(launcher, {qEnvironmentVariable("VARNEX_BIN")});
     if (!panel->waitForStarted())
         return nullptr;
     return panel;
