@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VARNEX_BUILD_DIR:-build}
 [ -f "$build/compile_commands.json" ] || cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-files=$(git ls-files 'board/*.cpp' 'window/*.cpp' 'app/*.cpp')
+# The Windows sources are not in this build's database: the MinGW build checks them, warnings
+# as errors in CI.
+files=$(git ls-files 'board/*.cpp' 'window/*.cpp' 'app/*.cpp' ':!:*_win.cpp')
 clang-tidy -p "$build" --quiet $files
 echo "clang-tidy: clean"
