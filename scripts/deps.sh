@@ -6,23 +6,33 @@
 #               packaging, code hygiene, the fresh-system stage;
 #   package     building and checking the Debian package (tests/package/test-package.sh);
 #   hygiene     the code hygiene checks (scripts/hygiene.sh);
-#   screenshot  what scripts/screenshot.sh needs.
+#   screenshot  what scripts/screenshot.sh needs;
+#   windows     cross-building varnex.exe with MinGW-w64 and a static Qt (scripts/windows.sh).
 # Every name exists on Debian 12 and Debian 13 alike: the unversioned clang tools are each
 # release's own (14 and 19).
 set -euo pipefail
 group=${1:-run}
 case $group in
-run | quick | test | package | hygiene | screenshot) ;;
-*) echo "usage: $0 [run|quick|test|package|hygiene|screenshot]" >&2; exit 2 ;;
+run | quick | test | package | hygiene | screenshot | windows) ;;
+*) echo "usage: $0 [run|quick|test|package|hygiene|screenshot|windows]" >&2; exit 2 ;;
 esac
 
-# run: the compiler, CMake, Qt's widgets with moc/uic, its X11 platform plugin, and the font the
-# form is designed in.
-packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins fonts-liberation)
-# libxcb's headers: on X11 the panel asks the X server whether a key is still down.
-packages+=(libxcb1-dev)
-# Qt's Wayland platform: the panel runs natively on a Wayland desktop (else through XWayland).
-packages+=(qt6-wayland)
+if [ "$group" = windows ]; then
+    # MinGW-w64's C++ compiler with POSIX threads (Qt needs std::thread), and its tools; CMake
+    # with Ninja; the host's Qt, whose moc, rcc and uic the Windows Qt and the panel use; apt's
+    # source fetching (dpkg-source, dpkg-architecture) and perl for Qt's own header script;
+    # flock (util-linux) for one Qt build at a time; icotool for the program's icon.
+    packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build qt6-base-dev)
+    packages+=(qt6-base-dev-tools dpkg-dev xz-utils perl util-linux icoutils)
+else
+    # run: the compiler, CMake, Qt's widgets with moc/uic, its X11 platform plugin, and the font the
+    # form is designed in.
+    packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins fonts-liberation)
+    # libxcb's headers: on X11 the panel asks the X server whether a key is still down.
+    packages+=(libxcb1-dev)
+    # Qt's Wayland platform: the panel runs natively on a Wayland desktop (else through XWayland).
+    packages+=(qt6-wayland)
+fi
 if [ "$group" = screenshot ]; then
     packages+=(xvfb xdotool iproute2 x11-apps imagemagick)
 fi
@@ -79,7 +89,9 @@ done
 # The panel's own packages come without their recommendations (desktop themes, translations,
 # systemd): it needs none of them, and on a fresh system that is 100 packages fewer to install.
 recommends=()
-[ "$group" = run ] && recommends=(--no-install-recommends)
+if [ "$group" = run ] || [ "$group" = windows ]; then
+    recommends=(--no-install-recommends)
+fi
 
 echo "Installing: ${missing[*]}"
 sudo=()

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Prints the prefix of a static Qt for 64-bit Windows, built with MinGW-w64 from Debian's own
+# qt6-base source at the version of the installed qt6-base-dev, whose moc, rcc and uic it uses.
+# Built once (45 to 70 minutes on two cores) into
+#   /var/cache/varnex/qt-mingw-VERSION-HASH   (or $VARNEX_CACHE/...),
+# HASH covering the configure options, this script and the toolchain file, and reused after.
+# Everything but the prefix goes to standard error. Needs what `scripts/deps.sh windows` installs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+toolchain=$root/cmake/mingw-w64.cmake
+cache=${VARNEX_CACHE:-/var/cache/varnex}
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+# The source version (no binNMU suffix) is the one to fetch; its upstream part names the prefix.
+source_version=$(dpkg-query -W -f='${source:Version}\n' qt6-base-dev | head -n 1)
+qt_version=${source_version#*:}
+qt_version=${qt_version%%[+~-]*}
+
+# Only what the panel and its tests use: Core, Gui, Widgets, Test and the Windows platform.
+options=(
+    -G Ninja
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=OFF
+    -DQT_HOST_PATH=/usr
+    -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake"
+    -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF
+    # pkg-config would hand the build machine's own Linux libraries to a Windows build.
+    -DFEATURE_pkg_config=OFF
+    -DFEATURE_androiddeployqt=OFF
+    # Modules.
+    -DFEATURE_gui=ON
+    -DFEATURE_widgets=ON
+    -DFEATURE_testlib=ON
+    -DFEATURE_network=OFF
+    -DFEATURE_sql=OFF
+    -DFEATURE_dbus=OFF
+    -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF
+    -DINPUT_opengl=no
+    -DFEATURE_opengl=OFF
+    -DFEATURE_vulkan=OFF
+    # Third-party code: the copies in Qt's source, as there are no MinGW builds of them.
+    -DFEATURE_system_zlib=OFF
+    -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_doubleconversion=OFF
+    -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_png=OFF
+    -DFEATURE_system_freetype=OFF
+    -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_libb2=OFF
+    -DFEATURE_system_textmarkdownreader=OFF
+    -DFEATURE_zstd=OFF
+    -DFEATURE_icu=OFF
+    # Debian's source leaves out the Wintab headers that tablet input needs.
+    -DFEATURE_tabletevent=OFF
+    # Qt 6.4 compiles its DirectWrite font database only with direct2d on, and the Windows
+    # platform refers to it; direct2d1_1 off leaves out the separate Direct2D platform.
+    -DFEATURE_direct2d=ON
+    -DFEATURE_direct2d1_1=OFF
+    # Images: PNG only (our icon, Qt's own cursors), plus the small built-in BMP/XPM readers.
+    -DFEATURE_jpeg=OFF
+    -DFEATURE_gif=OFF
+    -DFEATURE_ico=OFF
+    # Documents the panel never writes or reads.
+    -DFEATURE_pdf=OFF
+    -DFEATURE_textodfwriter=OFF
+    -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF
+    # Widgets the panel does not use and no widget it uses needs (it has line edits, push
+    # buttons, labels, group boxes and message boxes).
+    -DFEATURE_graphicsview=OFF
+    -DFEATURE_mdiarea=OFF
+    -DFEATURE_calendarwidget=OFF
+    -DFEATURE_colordialog=OFF
+    -DFEATURE_filedialog=OFF
+    -DFEATURE_fontdialog=OFF
+    -DFEATURE_fontcombobox=OFF
+    -DFEATURE_progressdialog=OFF
+    -DFEATURE_inputdialog=OFF
+    -DFEATURE_errormessage=OFF
+    -DFEATURE_wizard=OFF
+    -DFEATURE_undoview=OFF
+    -DFEATURE_columnview=OFF
+    -DFEATURE_datawidgetmapper=OFF
+    -DFEATURE_lcdnumber=OFF
+    -DFEATURE_dial=OFF
+    -DFEATURE_splashscreen=OFF
+    -DFEATURE_keysequenceedit=OFF
+    -DFEATURE_toolbox=OFF
+    -DFEATURE_syntaxhighlighter=OFF
+)
+hash=$({ printf '%s\n' "$qt_version" "${options[@]}"; cat "${BASH_SOURCE[0]}" "$toolchain"; } |
+    sha256sum | cut -c1-10)
+prefix=$cache/qt-mingw-$qt_version-$hash
+# Written only after a complete install: a prefix without it is from an interrupted build.
+stamp=$prefix/varnex-qt-complete
+if [ -f "$stamp" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+if ! mkdir -p "$cache" 2>/dev/null || [ ! -w "$cache" ]; then
+    sudo install -d -o "$(id -u)" -g "$(id -g)" "$cache"
+fi
+# One build at a time per cache; the second waits and then finds the prefix done.
+exec 9>"$cache/.lock"
+flock 9
+if [ -f "$stamp" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+# Source, build tree and apt's files for the fetch; the build tree survives an interruption, so
+# the next run carries on where ninja stopped.
+work=$cache/work-qt-mingw-$qt_version-$hash
+src=$work/src
+build=$work/build
+if [ ! -f "$src/.fetched" ]; then
+    echo "Fetching qt6-base $source_version source" >&2
+    rm -rf "$src" "$work/apt" "$work/fetch"
+    mkdir -p "$work/apt/lists/partial" "$work/apt/parts" "$work/apt/cache/archives/partial" \
+        "$work/fetch"
+    # deb-src lines for the mirrors the system already uses, in apt files of our own: the
+    # system's apt setup stays as it is.
+    if [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list
+    fi >"$work/apt/sources.list"
+    for f in /etc/apt/sources.list.d/*.list; do
+        if [ -f "$f" ]; then sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f"; fi
+    done >>"$work/apt/sources.list"
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        # deb822 stanzas: those of type deb, enabled, become deb-src.
+        awk '
+            BEGIN { RS = ""; ORS = "" }
+            {
+                n = split($0, lines, "\n"); keep = 0; off = 0; out = ""
+                for (i = 1; i <= n; i++) {
+                    l = lines[i]
+                    if (l ~ /^#/) continue
+                    if (tolower(l) ~ /^types:/) {
+                        if (l ~ /[[:space:]]deb([[:space:]]|$)/) keep = 1
+                        l = "Types: deb-src"
+                    }
+                    if (tolower(l) ~ /^enabled:[[:space:]]*no/) off = 1
+                    out = out l "\n"
+                }
+                if (keep && !off) print out "\n"
+            }' "$f"
+    done >"$work/apt/parts/system.sources"
+    apt=(-o Dir::Etc::SourceList="$work/apt/sources.list"
+        -o Dir::Etc::SourceParts="$work/apt/parts"
+        -o Dir::State::Lists="$work/apt/lists"
+        -o Dir::Cache="$work/apt/cache")
+    apt-get -q "${apt[@]}" update >&2
+    (cd "$work/fetch" && apt-get -q "${apt[@]}" source "qt6-base=$source_version") >&2
+    unpacked=$(find "$work/fetch" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
+    mv "$unpacked" "$src"
+    rm -rf "$work/fetch" "$work/apt"
+    touch "$src/.fetched"
+fi
+
+echo "Building Qt $qt_version for Windows into $prefix" >&2
+start=$SECONDS
+cmake -S "$src" -B "$build" "${options[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" >&2
+cmake --build "$build" --parallel "$(nproc)" >&2
+rm -rf "$prefix"
+cmake --install "$build" >&2
+touch "$stamp"
+rm -rf "$work"
+echo "Qt $qt_version for Windows built in $(((SECONDS - start) / 60)) minutes" >&2
+echo "$prefix"

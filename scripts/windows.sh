@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program into build-windows/: one varnex.exe with Qt and the C and C++
+# runtimes linked in, no console window. Installs what it needs (scripts/deps.sh windows),
+# builds the static Qt the first time (scripts/windows-qt.sh: 45 to 70 minutes on two cores,
+# kept in /var/cache/varnex after), and prints the .exe's absolute path as its last line.
+# Arguments go to CMake's configure step. Run it as root or as a user who may sudo.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh windows
+qt=$(scripts/windows-qt.sh)
+build="build-windows"
+# Qt's own toolchain file finds the Windows Qt and the build machine's moc, rcc and uic, and
+# loads ours for the compilers.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" "$@" >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+exe=$PWD/$build/app/varnex.exe
+[ -f "$exe" ] || { echo "no $exe after the build" >&2; exit 1; }
+echo "$exe"
