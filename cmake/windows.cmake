@@ -1,9 +1,6 @@
 # The Windows program: no console window, an icon and version information, and one .exe that
 # needs no DLLs beside it (Qt is static, and so are the C and C++ runtimes here).
 set_target_properties(varnex PROPERTIES WIN32_EXECUTABLE ON)
-target_link_options(varnex PRIVATE -static -static-libgcc -static-libstdc++)
-# Stripped at link time: debug information of a static Qt would make it ten times the size.
-target_link_options(varnex PRIVATE -s)
 
 # The icon at the sizes Windows shows it, from the same pictures the Linux menus use.
 find_program(VARNEX_ICOTOOL icotool REQUIRED)
@@ -29,3 +26,18 @@ list(JOIN rc_version "," VARNEX_RC_VERSION)
 configure_file(${PROJECT_SOURCE_DIR}/app/varnex.rc.in ${windows_dir}/varnex.rc @ONLY)
 set_source_files_properties(${windows_dir}/varnex.rc PROPERTIES OBJECT_DEPENDS ${VARNEX_ICO})
 target_sources(varnex PRIVATE ${windows_dir}/varnex.rc)
+
+# Beside it, for the runs under Wine: the endpoint's test (tests/e2e) and the bare window its
+# start-up is measured against (bench/windows.sh), linked the same way.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_executable(tst_endpoint ${PROJECT_SOURCE_DIR}/tests/tst_endpoint.cpp)
+target_link_libraries(tst_endpoint PRIVATE varnex_board Qt6::Test)
+set_target_properties(tst_endpoint PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+add_executable(bench_baseline ${PROJECT_SOURCE_DIR}/bench/baseline/baseline.cpp)
+target_link_libraries(bench_baseline PRIVATE Qt6::Widgets)
+set_target_properties(bench_baseline PROPERTIES
+    WIN32_EXECUTABLE ON RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+# Stripped at link time: debug information of a static Qt would make each ten times the size.
+foreach(program varnex tst_endpoint bench_baseline)
+    target_link_options(${program} PRIVATE -static -static-libgcc -static-libstdc++ -s)
+endforeach()
