@@ -33,26 +33,14 @@ tests/netns/run.sh "$build/bench/bench_panel" --benchmark_format=console >"$work
     || { cat "$work/panel.err" >&2; exit 1; }
 grep -v '^FIGURE' "$work/panel" >&2 || true
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. bench/table.sh
 
-# Start-up and memory: medians of each, and the median of the per-pair ratios.
-awk '$1 == "varnex" { print $2 }' "$work/startup" | median >"$work/v_ms"
-awk '$1 == "baseline" { print $2 }' "$work/startup" | median >"$work/b_ms"
-awk '$1 == "varnex" { print $3 }' "$work/startup" | median >"$work/v_kib"
-awk '$1 == "baseline" { print $3 }' "$work/startup" | median >"$work/b_kib"
-awk '$1 == "varnex" { v = $2; m = $3 } $1 == "baseline" { print v / $2 > "'"$work"'/r_ms"; print m / $3 > "'"$work"'/r_kib" }' "$work/startup"
-r_ms=$(median <"$work/r_ms")
-r_kib=$(median <"$work/r_kib")
 
 figure() { awk -F'\t' -v n="$1" -v col="$2" '$1 == "FIGURE" && $2 == n { print $col }' "$work/panel"; }
-row() { printf '| %s | %s | %s | %s | %s | %s |\n' "$@"; }
-met() { awk -v v="$1" -v op="$2" -v t="$3" 'BEGIN { ok = (op == "<=") ? v <= t : (op == "<") ? v < t : v == t; print ok ? "met" : "NOT met" }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 echo "| figure | ours | floor or baseline | ratio | target | met |"
 echo "|---|---|---|---|---|---|"
-row "start-up to visible window (median of $runs, ms)" "$(cat "$work/v_ms")" "$(cat "$work/b_ms")" "$r_ms" "ratio ≤ 1.10" "$(met "$r_ms" "<=" 1.10)"
-row "idle memory, RSS with the window shown (median, KiB)" "$(cat "$work/v_kib")" "$(cat "$work/b_kib")" "$r_kib" "ratio ≤ 1.10" "$(met "$r_kib" "<=" 1.10)"
+startup_rows "$work/startup" "$runs"
 for name in "press to wire" "datagram to label 9"; do
     m=$(figure "$name median" 3); mf=$(figure "$name median" 4)
     p=$(figure "$name p99" 3); pf=$(figure "$name p99" 4)

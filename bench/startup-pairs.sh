@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Starts varnex and the bare baseline window in turn (A B A B ...), RUNS times each, under the
 # X server of run-e2e.sh and inside the test network; prints "<name> <ms> <KiB>" per start.
+#   startup-pairs.sh BUILD RUNS [WINDOWS_BUILD]
+# With a Windows build's folder, its varnex.exe and baseline run under Wine instead (inside
+# tests/wine/run-wine.sh); BUILD still gives the probe.
 set -euo pipefail
 build=$1
 runs=$2
+panel=("$build/app/varnex")
+baseline=("$build/bench/bench_baseline")
+if [ -n "${3:-}" ]; then
+    panel=(wine "$3/app/varnex.exe")
+    baseline=(wine "$3/bench/bench_baseline.exe")
+fi
 for _ in $(seq "$runs"); do
-    echo "varnex $("$build/bench/startup_probe" "$build/app/varnex")"
-    echo "baseline $("$build/bench/startup_probe" "$build/bench/bench_baseline")"
+    echo "varnex $("$build/bench/startup_probe" "${panel[@]}")"
+    echo "baseline $("$build/bench/startup_probe" "${baseline[@]}")"
 done

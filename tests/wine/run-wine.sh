@@ -10,4 +10,6 @@ trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
 wine wineboot --init >/dev/null 2>&1
 wineserver --wait
 cp /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/"
+# One Wine server for every program the command starts, as on a desktop where Wine is in use.
+wineserver --persistent
 "$@"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The Windows build's costs, under Wine on Xvfb in the test network, as a markdown table:
+# start-up to the visible window and memory against the bare baseline window built the same way,
+# in alternating pairs, and the size of varnex.exe.
+#   bench/windows.sh            21 pairs
+#   bench/windows.sh --quick    3 pairs, only to show it works
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+scripts/deps.sh test >&2
+scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON >&2
+exe=$(scripts/windows.sh | tail -n1)
+windows=$(dirname "$(dirname "$exe")")
+
+runs=21
+[ "${1:-}" = --quick ] && runs=3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+. bench/table.sh
+
+echo "start-up under Wine: $runs interleaved pairs" >&2
+tests/netns/run.sh tests/e2e/run-e2e.sh tests/wine/run-wine.sh \
+    bench/startup-pairs.sh "$root/build" "$runs" "$windows" >"$work/startup"
+
+echo "| figure | ours | floor or baseline | ratio | target | met |"
+echo "|---|---|---|---|---|---|"
+startup_rows "$work/startup" "$runs" "Windows build under Wine"
+size=$(stat -c %s "$exe")
+row "varnex.exe, stripped (bytes)" "$size" "$(stat -c %s "$windows/bench/bench_baseline.exe")" \
+    "$(ratio "$size" "$(stat -c %s "$windows/bench/bench_baseline.exe")")" "-" "-"
