@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The inside of screenshot.sh: runs in the test network with DISPLAY set.
+# The inside of screenshot.sh: runs in the test network with DISPLAY set. A Windows program
+# (.exe) runs under Wine (inside tests/wine/run-wine.sh) and is shot once, as it opens.
 set -euo pipefail
 program=$1
 out=$2
+launch=("$program")
+[[ $program == *.exe ]] && launch=(wine "$program")
 shoot() { # scale file
-    QT_SCALE_FACTOR=$1 "$program" &
+    QT_SCALE_FACTOR=$1 "${launch[@]}" &
     pid=$!
     window=$(xdotool search --sync --onlyvisible --name '^VARNEX  V1')
     sleep 0.5
@@ -21,6 +24,11 @@ shoot() { # scale file
     kill "$pid"
     wait "$pid" 2>/dev/null || true
 }
+if [[ $program == *.exe ]]; then
+    shoot 1 varnex-windows-wine.png
+    echo "screenshot in $out" >&2
+    exit 0
+fi
 shoot 1 varnex.png
 shoot 1.5 varnex-1.5x.png
 shoot 2 varnex-2x.png
