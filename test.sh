@@ -10,7 +10,9 @@
 #   6. code hygiene: the tree is clang-formatted and clang-tidy finds nothing;
 #   7. a fresh Debian 12 and a fresh Debian 13, one after the other: in a minimal system made for
 #      the purpose, ./run.sh until the panel's window shows, then this command's first stage; in
-#      the release this machine does not run, stages 5 and 6 too (tests/fresh/run.sh; needs root).
+#      the release this machine does not run, stages 5 and 6 too (tests/fresh/run.sh; needs root);
+#   8. the Windows build (scripts/windows.sh) under Wine: the endpoint's test and the end-to-end
+#      test against varnex.exe.
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage, and
 # installs and builds only what that stage needs.
 # Every configure option is given each time: a quick run must not leave a full run without its
@@ -22,6 +24,17 @@ quick=OFF
 [ "${VARNEX_QUICK:-}" = 1 ] && quick=ON
 if [ $quick = ON ]; then scripts/deps.sh quick; else scripts/deps.sh test; fi
 
+# The Windows build needs a Qt of its own, built from Debian's source the first time on a machine
+# and kept after. It needs nothing the other stages make, so it builds in the background at the
+# lowest priority while they run; the Windows stage at the end waits for it.
+if [ $quick = OFF ]; then
+    scripts/deps.sh windows
+    windows_log=$(mktemp)
+    nice -n 19 scripts/windows.sh >"$windows_log" 2>&1 &
+    windows_build=$!
+    trap 'kill $windows_build 2>/dev/null || true; rm -f "$windows_log"' EXIT
+fi
+
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 # Each stage's heading says when it starts, so that a run's log shows what each stage took.
@@ -30,7 +43,8 @@ stage() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 stage "normal build"
 bench=ON
 [ $quick = ON ] && bench=OFF
-scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=$bench -DVARNEX_WERROR=$werror
+scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=$bench -DVARNEX_WERROR=$werror \
+    -DVARNEX_WINDOWS_BUILD=
 (cd build && ctest --output-on-failure --timeout 1800)
 [ $quick = ON ] && exit 0
 
@@ -61,5 +75,13 @@ stage "a fresh Debian 12"
 tests/fresh/run.sh bookworm
 stage "a fresh Debian 13"
 tests/fresh/run.sh trixie
+
+stage "Windows, under Wine (waiting for its build)"
+wait $windows_build || { cat "$windows_log"; exit 1; }
+windows_build_dir=$(dirname "$(dirname "$(tail -n1 "$windows_log")")")
+stage "Windows, under Wine (built)"
+scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON -DVARNEX_WERROR=$werror \
+    -DVARNEX_WINDOWS_BUILD="$windows_build_dir"
+(cd build && ctest --output-on-failure --timeout 1800 -L windows)
 echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package, hygiene," \
-    "fresh Debian 12 and 13, in $((SECONDS / 60)) min."
+    "fresh Debian 12 and 13, Windows under Wine, in $((SECONDS / 60)) min."

@@ -1,9 +1,9 @@
 #include "board/udpsocket.h"
 
-// winsock2.h before windows.h, which would bring the old winsock.h
-#include <mstcpip.h>
-#include <windows.h>
+// winsock2.h first: it brings windows.h without the old winsock.h, and the others build on it.
 #include <winsock2.h>
+
+#include <mswsock.h>
 #include <ws2tcpip.h>
 
 namespace {
