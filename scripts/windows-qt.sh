@@ -68,7 +68,8 @@ options=(
     -DFEATURE_textmarkdownreader=OFF
     -DFEATURE_textmarkdownwriter=OFF
     # Widgets the panel does not use and no widget it uses needs (it has line edits, push
-    # buttons, labels, group boxes and message boxes).
+    # buttons, labels, group boxes and message boxes). The input dialog stays: Qt 6.4's
+    # Windows Vista style includes its header whatever the features.
     -DFEATURE_graphicsview=OFF
     -DFEATURE_mdiarea=OFF
     -DFEATURE_calendarwidget=OFF
@@ -77,7 +78,6 @@ options=(
     -DFEATURE_fontdialog=OFF
     -DFEATURE_fontcombobox=OFF
     -DFEATURE_progressdialog=OFF
-    -DFEATURE_inputdialog=OFF
     -DFEATURE_errormessage=OFF
     -DFEATURE_wizard=OFF
     -DFEATURE_undoview=OFF
@@ -90,7 +90,7 @@ options=(
     -DFEATURE_toolbox=OFF
     -DFEATURE_syntaxhighlighter=OFF
 )
-hash=$({ printf '%s\n' "$qt_version" "${options[@]}"; cat "${BASH_SOURCE[0]}" "$toolchain"; } |
+hash=$({ printf '%s\n' "$source_version" "${options[@]}"; cat "${BASH_SOURCE[0]}" "$toolchain"; } |
     sha256sum | cut -c1-10)
 prefix=$cache/qt-mingw-$qt_version-$hash
 # Written only after a complete install: a prefix without it is from an interrupted build.
@@ -111,9 +111,10 @@ if [ -f "$stamp" ]; then
     exit 0
 fi
 
-# Source, build tree and apt's files for the fetch; the build tree survives an interruption, so
-# the next run carries on where ninja stopped.
-work=$cache/work-qt-mingw-$qt_version-$hash
+# Source, build tree and apt's files for the fetch, one per source version. The build tree
+# outlives an interruption or a failure, so the next run, with the same or changed options,
+# rebuilds only what they change.
+work=$cache/work-qt-mingw-$source_version
 src=$work/src
 build=$work/build
 if [ ! -f "$src/.fetched" ]; then
@@ -163,8 +164,13 @@ fi
 
 echo "Building Qt $qt_version for Windows into $prefix" >&2
 start=$SECONDS
+# Options left out since the last configure would linger in its cache.
+if [ "$(cat "$build/varnex-options" 2>/dev/null)" != "$hash" ]; then
+    rm -f "$build/CMakeCache.txt"
+fi
 cmake -S "$src" -B "$build" "${options[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_INSTALL_PREFIX="$prefix" >&2
+echo "$hash" >"$build/varnex-options"
 cmake --build "$build" --parallel "$(nproc)" >&2
 rm -rf "$prefix"
 cmake --install "$build" >&2
