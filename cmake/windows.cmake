@@ -24,7 +24,9 @@ if(NOT PROJECT_VERSION_PATCH STREQUAL "")
 endif()
 list(JOIN rc_version "," VARNEX_RC_VERSION)
 configure_file(${PROJECT_SOURCE_DIR}/app/varnex.rc.in ${windows_dir}/varnex.rc @ONLY)
-set_source_files_properties(${windows_dir}/varnex.rc PROPERTIES OBJECT_DEPENDS ${VARNEX_ICO})
+# The icon is made in this folder and used by a target of app/'s: a target of its own orders them.
+add_custom_target(varnex_icon DEPENDS ${VARNEX_ICO})
+add_dependencies(varnex varnex_icon)
 target_sources(varnex PRIVATE ${windows_dir}/varnex.rc)
 
 # Beside it, for the runs under Wine: the endpoint's test (tests/e2e) and the bare window its
