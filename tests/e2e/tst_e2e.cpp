@@ -76,6 +76,8 @@ private:
     // With VARNEX_SCREEN_READER=1 (on a session bus of its own) the test switches a screen
     // reader's accessibility on, and the panel finds it as on a desktop.
     const bool m_screenReader = qEnvironmentVariableIntValue("VARNEX_SCREEN_READER") == 1;
+    // The Windows build runs under Wine (VARNEX_LAUNCHER=wine).
+    const bool m_underWine = !qEnvironmentVariable("VARNEX_LAUNCHER").isEmpty();
 
     void start(const QStringList &environment = {})
     {
@@ -103,7 +105,20 @@ private:
     }
 
     // Where the window sits on the screen: the top-left corner of its frame when a window
-    // manager framed it, else of the window itself.
+    // manager framed it, else of the window itself. Windows places the frame Windows would
+    // draw; with no window manager Wine shows only the window's own area, below where that
+    // frame's caption would be.
+    void verifyPlacement(Window window, QPoint frame)
+    {
+        const QPoint at = placement(window);
+        if (!m_underWine) {
+            QCOMPARE(at, frame);
+            return;
+        }
+        QCOMPARE(at.x(), frame.x());
+        QVERIFY2(
+            at.y() > frame.y() && at.y() < frame.y() + 40, qPrintable(QString::number(at.y())));
+    }
     QPoint placement(Window window)
     {
         Window root = 0, parent = 0, *children = nullptr;
@@ -280,7 +295,9 @@ private slots:
         start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
-        QCOMPARE(placement(window), QPoint(192, 107));
+        verifyPlacement(window, QPoint(192, 107));
+        if (QTest::currentTestFailed())
+            return;
         typeAddress(window, "192.0.2.2");
         click(window, Rele1On);
         const auto got = board.receive();
@@ -402,7 +419,9 @@ private slots:
         XGetWindowAttributes(m_display, window, &attributes);
         QCOMPARE(QSize(attributes.width, attributes.height),
             QSize(qRound(407 * factor), qRound(189 * factor)));
-        QCOMPARE(placement(window), QPoint(qRound(192 * factor), qRound(107 * factor)));
+        verifyPlacement(window, QPoint(qRound(192 * factor), qRound(107 * factor)));
+        if (QTest::currentTestFailed())
+            return;
         const auto scaled
             = [factor](QPoint p) { return QPoint(qRound(p.x() * factor), qRound(p.y() * factor)); };
         click(window, scaled(AddressField));
