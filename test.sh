@@ -24,19 +24,21 @@ quick=OFF
 [ "${VARNEX_QUICK:-}" = 1 ] && quick=ON
 if [ $quick = ON ]; then scripts/deps.sh quick; else scripts/deps.sh test; fi
 
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+
 # The Windows build needs a Qt of its own, built from Debian's source the first time on a machine
 # and kept after. It needs nothing the other stages make, so it builds in the background at the
 # lowest priority while they run; the Windows stage at the end waits for it.
 if [ $quick = OFF ]; then
     scripts/deps.sh windows
     windows_log=$(mktemp)
-    nice -n 19 scripts/windows.sh >"$windows_log" 2>&1 &
+    # A session of its own, so that an early end of this run ends the whole build with it.
+    setsid nice -n 19 scripts/windows.sh -DVARNEX_WERROR=$werror >"$windows_log" 2>&1 &
     windows_build=$!
-    trap 'kill $windows_build 2>/dev/null || true; rm -f "$windows_log"' EXIT
+    trap 'kill -- -$windows_build 2>/dev/null || true; rm -f "$windows_log"' EXIT
 fi
 
-werror=OFF
-[ "${CI:-}" = true ] && werror=ON
 # Each stage's heading says when it starts, so that a run's log shows what each stage took.
 stage() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 

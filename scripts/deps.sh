@@ -61,6 +61,8 @@ if [ "$group" = test ]; then
     packages+=(valgrind)
     # The fresh-system stage: minimal Debian 12 and 13 in a container, and a clone of the project.
     packages+=(mmdebstrap bubblewrap git)
+    # The Windows build's tests: Wine, and its own fonts (Tahoma) for the dialogs.
+    packages+=(wine fonts-wine)
 fi
 if [ "$group" = package ] || [ "$group" = test ]; then
     # The Debian package: its dependencies from the binary (dpkg-shlibdeps, file) and a check of
