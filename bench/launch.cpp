@@ -21,7 +21,7 @@ Launched LaunchUntilMapped(char **argv)
     const auto start = std::chrono::steady_clock::now();
     launched.pid = fork();
     if (launched.pid == 0) {
-        execv(argv[0], argv);
+        execvp(argv[0], argv);
         _exit(127);
     }
     const auto deadline = start + std::chrono::seconds(30);
