@@ -8,7 +8,8 @@
 class QProcess;
 
 // The real program under test (VARNEX_BIN), started with this environment and the settings
-// ("NAME=value") given, by the program VARNEX_LAUNCHER names if set (wine); its error output is shown in the test's own. Null if it did not start.
+// ("NAME=value") given, by the program VARNEX_LAUNCHER names if set (wine); its error output is
+// shown in the test's own. Null if it did not start.
 std::unique_ptr<QProcess> StartPanel(
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
     const QStringList &settings = {});
