@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Prints the prefix of a static Qt for 64-bit Windows, built with MinGW-w64 from Debian's own
 # qt6-base source at the version of the installed qt6-base-dev, whose moc, rcc and uic it uses.
-# Built once (45 to 70 minutes on two cores) into
+# Built once (20 to 30 minutes on two cores, 916 build steps) into
 #   /var/cache/varnex/qt-mingw-VERSION-HASH   (or $VARNEX_CACHE/...),
-# HASH covering the configure options, this script and the toolchain file, and reused after.
+# HASH covering the source version, the configure options, this script's code (not its
+# comments) and the toolchain file, and reused after.
 # Everything but the prefix goes to standard error. Needs what `scripts/deps.sh windows` installs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -90,8 +91,10 @@ options=(
     -DFEATURE_toolbox=OFF
     -DFEATURE_syntaxhighlighter=OFF
 )
-hash=$({ printf '%s\n' "$source_version" "${options[@]}"; cat "${BASH_SOURCE[0]}" "$toolchain"; } |
-    sha256sum | cut -c1-10)
+hash=$({
+    printf '%s\n' "$source_version" "${options[@]}"
+    sed -e 's/^[[:space:]]*#.*//' -e '/^[[:space:]]*$/d' "${BASH_SOURCE[0]}" "$toolchain"
+} | sha256sum | cut -c1-10)
 prefix=$cache/qt-mingw-$qt_version-$hash
 # Written only after a complete install: a prefix without it is from an interrupted build.
 stamp=$prefix/varnex-qt-complete

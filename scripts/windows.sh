@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program into build-windows/: one varnex.exe with Qt and the C and C++
 # runtimes linked in, no console window. Installs what it needs (scripts/deps.sh windows),
-# builds the static Qt the first time (scripts/windows-qt.sh: 45 to 70 minutes on two cores,
+# builds the static Qt the first time (scripts/windows-qt.sh: 20 to 30 minutes on two cores,
 # kept in /var/cache/varnex after), and prints the .exe's absolute path as its last line.
 # Arguments go to CMake's configure step. Run it as root or as a user who may sudo.
 set -euo pipefail
