@@ -71,7 +71,6 @@ options=(
     # Widgets the panel does not use and no widget it uses needs (it has line edits, push
     # buttons, labels, group boxes and message boxes). The input dialog stays: Qt 6.4's
     # Windows Vista style includes its header whatever the features.
-    -DFEATURE_graphicsview=OFF
     -DFEATURE_mdiarea=OFF
     -DFEATURE_calendarwidget=OFF
     -DFEATURE_colordialog=OFF
@@ -91,6 +90,11 @@ options=(
     -DFEATURE_toolbox=OFF
     -DFEATURE_syntaxhighlighter=OFF
 )
+# From Qt 6.8 the style plugin always builds the Windows 11 style too, whose shadows are graphics
+# effects; those need the graphics view.
+if dpkg --compare-versions "$qt_version" lt 6.8; then
+    options+=(-DFEATURE_graphicsview=OFF)
+fi
 hash=$({
     printf '%s\n' "$source_version" "${options[@]}"
     sed -e 's/^[[:space:]]*#.*//' -e '/^[[:space:]]*$/d' "${BASH_SOURCE[0]}" "$toolchain"
