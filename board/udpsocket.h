@@ -12,7 +12,8 @@ struct addrinfo;
 
 // The system's IPv4 datagram socket as the endpoint uses it: non-blocking, bound to a port of
 // every interface, sending and receiving whole datagrams. All calls into the system's socket
-// layer live here, one implementation per system (udpsocket_unix.cpp, udpsocket_win.cpp).
+// layer live here: what differs per system in udpsocket_unix.cpp and udpsocket_win.cpp, the
+// name lookup, the same on both, in udpsocket.cpp.
 class UdpSocket {
 public:
     UdpSocket(); // isOpen() tells whether the system gave a socket
@@ -39,6 +40,9 @@ public:
     static std::optional<IPv4> LookUp(const QByteArray &asciiName);
 
 private:
+    // Whether the system's socket layer can be called (Windows Sockets must be started first).
+    static bool SystemReady();
+
     qintptr m_handle;
     int m_error = 0;
 };

@@ -1,10 +1,8 @@
 #include "board/udpsocket.h"
 
-// winsock2.h first: it brings windows.h without the old winsock.h, and the others build on it.
-#include <winsock2.h>
+#include "board/systemsockets.h"
 
 #include <mswsock.h>
-#include <ws2tcpip.h>
 
 namespace {
 // Windows Sockets must be started once in a process before any other call.
@@ -135,27 +133,7 @@ QString UdpSocket::ErrorText(int error)
     return reason;
 }
 
-std::optional<IPv4> UdpSocket::LookUp(const QByteArray &asciiName)
+bool UdpSocket::SystemReady()
 {
-    if (!socketsStarted())
-        return std::nullopt;
-    addrinfo hints {};
-    hints.ai_family = AF_UNSPEC; // the first IPv4 address of all, as on other systems
-    hints.ai_socktype = SOCK_DGRAM;
-    hints.ai_flags = AI_ADDRCONFIG;
-    addrinfo *answer = nullptr;
-    if (getaddrinfo(asciiName.constData(), nullptr, &hints, &answer) != 0)
-        return std::nullopt;
-    const std::optional<IPv4> first = FirstIPv4(answer);
-    freeaddrinfo(answer);
-    return first;
-}
-
-std::optional<IPv4> FirstIPv4(const addrinfo *answer)
-{
-    for (const addrinfo *entry = answer; entry; entry = entry->ai_next) {
-        if (entry->ai_family == AF_INET && entry->ai_addr)
-            return ntohl(reinterpret_cast<const sockaddr_in *>(entry->ai_addr)->sin_addr.s_addr);
-    }
-    return std::nullopt;
+    return socketsStarted();
 }
