@@ -29,17 +29,23 @@ add_custom_target(varnex_icon DEPENDS ${VARNEX_ICO})
 add_dependencies(varnex varnex_icon)
 target_sources(varnex PRIVATE ${windows_dir}/varnex.rc)
 
-# Beside it, for the runs under Wine: the endpoint's test (tests/e2e) and the bare window its
-# start-up is measured against (bench/windows.sh), linked the same way.
+# Beside it, for the runs under Wine: the tests that need no Linux of their own (tests/wine) and
+# the bare window its start-up is measured against (bench/windows.sh), linked the same way.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(tst_endpoint ${PROJECT_SOURCE_DIR}/tests/tst_endpoint.cpp)
 target_link_libraries(tst_endpoint PRIVATE varnex_board Qt6::Test)
-set_target_properties(tst_endpoint PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+set(fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz)
+foreach(target reply text)
+    add_executable(fuzz_${target} ${fuzz}/fuzz_${target}.cpp ${fuzz}/standalone_main.cpp)
+    target_link_libraries(fuzz_${target} PRIVATE varnex_window)
+endforeach()
+set_target_properties(tst_endpoint fuzz_reply fuzz_text PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 add_executable(bench_baseline ${PROJECT_SOURCE_DIR}/bench/baseline/baseline.cpp)
 target_link_libraries(bench_baseline PRIVATE Qt6::Widgets)
 set_target_properties(bench_baseline PROPERTIES
     WIN32_EXECUTABLE ON RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
 # Stripped at link time: debug information of a static Qt would make each ten times the size.
-foreach(program varnex tst_endpoint bench_baseline)
+foreach(program varnex tst_endpoint fuzz_reply fuzz_text bench_baseline)
     target_link_options(${program} PRIVATE -static -static-libgcc -static-libstdc++ -s)
 endforeach()

@@ -9,6 +9,13 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh windows
 qt=$(scripts/windows-qt.sh)
 build="build-windows"
+# CMake keeps the toolchain a build folder was first made with: one made against another Qt (an
+# older build of it, other options) starts afresh.
+if [ "$(cat "$build/varnex-qt" 2>/dev/null)" != "$qt" ]; then
+    rm -rf "$build"
+    mkdir -p "$build"
+    echo "$qt" >"$build/varnex-qt"
+fi
 # Qt's own toolchain file finds the Windows Qt and the build machine's moc, rcc and uic, and
 # loads ours for the compilers.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

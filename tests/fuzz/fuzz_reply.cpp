@@ -2,6 +2,7 @@
 // the red label that draws it.
 #include "board/replies.h"
 #include "board/tnmudp.h"
+#include "board/udpsocket.h"
 #include "check.h"
 #include "window/replylabel.h"
 
@@ -10,19 +11,16 @@
 #include <QImage>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace {
 TNMUDP *endpoint;
 ReplyLabel *label;
-int sender;
-sockaddr_in endpointAddress;
+UdpSocket *sender;
+constexpr IPv4 Loopback = 0x7f000001;
 
 struct Arrival {
     bool seen = false;
@@ -62,10 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
             endpoint->ReadDatagram(arrival.read.data(), length);
             arrival.read.truncate(length);
         });
-    sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    endpointAddress.sin_family = AF_INET;
-    endpointAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    endpointAddress.sin_port = htons(endpoint->BoundPort());
+    sender = new UdpSocket;
 
     // Inside a group, as in the window: a label on its own is a window, which Qt keeps smaller
     // than the screen.
@@ -87,9 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Over the wire: one arrival, cut to the store, read back as sent.
     if (size <= 65000) {
         arrival = Arrival();
-        CHECK(::sendto(sender, bytes, size, 0, reinterpret_cast<const sockaddr *>(&endpointAddress),
-                  sizeof endpointAddress)
-            == ssize_t(size));
+        CHECK(sender->sendTo(Loopback, endpoint->BoundPort(), QByteArray(bytes, int(size))));
         const QDeadlineTimer deadline(5000);
         while (!arrival.seen && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -112,8 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     label->adjustSize();
     CHECK(label->text() == text);
     const int room = label->parentWidget()->height() - label->y();
+    // Lines are the font's height each, with its leading between them (not after the last).
+    const QFontMetrics metrics = label->fontMetrics();
+    const int lines = lineBreaks(text) + 1;
     CHECK(label->height()
-        >= std::min((lineBreaks(text) + 1) * label->fontMetrics().lineSpacing() - 1, room));
+        >= std::min(lines * metrics.height() + (lines - 1) * metrics.leading() - 1, room));
     QImage visible(365, 93, QImage::Format_RGB32);
     visible.fill(Qt::white);
     label->parentWidget()->render(&visible);

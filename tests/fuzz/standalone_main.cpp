@@ -10,20 +10,25 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
 
-static void runOne(const QString &path)
+// False for a file that cannot be read: a wrong path must not pass as an input.
+static bool runOne(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return false;
+    }
     const QByteArray input = file.readAll();
     LLVMFuzzerTestOneInput(
         reinterpret_cast<const std::uint8_t *>(input.constData()), std::size_t(input.size()));
+    return true;
 }
 
 int main(int argc, char **argv)
 {
     LLVMFuzzerInitialize(&argc, &argv);
     int inputs = 0;
+    bool unread = false;
     for (int i = 1; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
         if (path.startsWith(QLatin1Char('-')))
@@ -31,14 +36,17 @@ int main(int argc, char **argv)
         if (QFileInfo(path).isDir()) {
             const auto files = QDir(path).entryList(QDir::Files | QDir::Hidden, QDir::Name);
             for (const QString &name : files) {
-                runOne(QDir(path).filePath(name));
-                ++inputs;
+                if (runOne(QDir(path).filePath(name)))
+                    ++inputs;
+                else
+                    unread = true;
             }
-        } else {
-            runOne(path);
+        } else if (runOne(path)) {
             ++inputs;
+        } else {
+            unread = true;
         }
     }
     std::printf("%d inputs ran without a fault\n", inputs);
-    return inputs > 0 ? 0 : 1;
+    return inputs > 0 && !unread ? 0 : 1;
 }
