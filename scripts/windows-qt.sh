@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the prefix of a static Qt for 64-bit Windows, built with MinGW-w64 from Debian's own
 # qt6-base source at the version of the installed qt6-base-dev, whose moc, rcc and uic it uses.
-# Built once (20 to 30 minutes on two cores, 916 build steps) into
+# Built once (20 to 30 minutes on two cores: 916 build steps for Qt 6.4, 1013 for 6.8) into
 #   /var/cache/varnex/qt-mingw-VERSION-HASH   (or $VARNEX_CACHE/...),
 # HASH covering the source version, the configure options, this script's code (not its
 # comments) and the toolchain file, and reused after.
