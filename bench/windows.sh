@@ -26,5 +26,6 @@ echo "| figure | ours | floor or baseline | ratio | target | met |"
 echo "|---|---|---|---|---|---|"
 startup_rows "$work/startup" "$runs" "Windows build under Wine"
 size=$(stat -c %s "$exe")
-row "varnex.exe, stripped (bytes)" "$size" "$(stat -c %s "$windows/bench/bench_baseline.exe")" \
-    "$(ratio "$size" "$(stat -c %s "$windows/bench/bench_baseline.exe")")" "-" "-"
+baseline_size=$(stat -c %s "$windows/bench/bench_baseline.exe")
+row "varnex.exe, stripped (bytes)" "$size" "$baseline_size" "$(ratio "$size" "$baseline_size")" \
+    "-" "-"
