@@ -3,8 +3,9 @@
 # qt6-base source at the version of the installed qt6-base-dev, whose moc, rcc and uic it uses.
 # Built once (20 to 30 minutes on two cores: 916 build steps for Qt 6.4, 1013 for 6.8) into
 #   /var/cache/varnex/qt-mingw-VERSION-HASH   (or $VARNEX_CACHE/...),
-# HASH covering the source version, the configure options, this script's code (not its
-# comments) and the toolchain file, and reused after.
+# HASH covering the source version, the configure options, the MinGW compiler and runtime
+# versions, this script's code (not its comments) and the toolchain file, and reused after. Any
+# user who may build may rebuild it: the cache is handed to whoever builds next.
 # Everything but the prefix goes to standard error. Needs what `scripts/deps.sh windows` installs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +21,10 @@ qt_version=${qt_version%%[+~-]*}
 options=(
     -G Ninja
     -DCMAKE_BUILD_TYPE=Release
+    # Qt is linked into the .exe, so it gets the program's compiler protections: the stack
+    # protector and fortified C library calls (libssp, linked in statically with the program).
+    "-DCMAKE_C_FLAGS=-fstack-protector-strong -D_FORTIFY_SOURCE=2"
+    "-DCMAKE_CXX_FLAGS=-fstack-protector-strong -D_FORTIFY_SOURCE=2"
     -DBUILD_SHARED_LIBS=OFF
     -DQT_HOST_PATH=/usr
     -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake"
@@ -95,8 +100,13 @@ options=(
 if dpkg --compare-versions "$qt_version" lt 6.8; then
     options+=(-DFEATURE_graphicsview=OFF)
 fi
+# A new compiler or MinGW runtime makes a new Qt: code built by an older one may not link or
+# behave the same with the program built by the new one.
+compilers=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix \
+    gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev binutils-mingw-w64-x86-64)
 hash=$({
-    printf '%s\n' "$source_version" "${options[@]}"
+    printf '%s\n' "$source_version" "${options[@]}" "$compilers"
+    x86_64-w64-mingw32-g++-posix --version | head -n 1
     sed -e 's/^[[:space:]]*#.*//' -e '/^[[:space:]]*$/d' "${BASH_SOURCE[0]}" "$toolchain"
 } | sha256sum | cut -c1-10)
 prefix=$cache/qt-mingw-$qt_version-$hash
@@ -107,15 +117,25 @@ if [ -f "$stamp" ]; then
     exit 0
 fi
 
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
 if ! mkdir -p "$cache" 2>/dev/null || [ ! -w "$cache" ]; then
-    sudo install -d -o "$(id -u)" -g "$(id -g)" "$cache"
+    "${as_root[@]}" install -d -o "$(id -u)" -g "$(id -g)" "$cache"
 fi
-# One build at a time per cache; the second waits and then finds the prefix done.
-exec 9>"$cache/.lock"
+# One build at a time per cache; the second waits and then finds the prefix done. The lock is
+# opened for reading, which any user may, whoever made it: flock needs no more.
+[ -e "$cache/.lock" ] || : >"$cache/.lock"
+exec 9<"$cache/.lock"
 flock 9
 if [ -f "$stamp" ]; then
     echo "$prefix"
     exit 0
+fi
+# What an earlier builder left (a source tree, a build tree, an older prefix) is handed over to
+# this one, who replaces or removes it.
+if [ -n "$(find "$cache" -mindepth 1 \( ! -user "$(id -u)" -o ! -perm -u+w \) -print -quit)" ]; then
+    "${as_root[@]}" chown -R "$(id -u):$(id -g)" "$cache"
+    chmod -R u+w "$cache"
 fi
 
 # Source, build tree and apt's files for the fetch, one per source version. The build tree
