@@ -5,9 +5,10 @@
 #include "board/replies.h"
 #include "board/sendcommand.h"
 #include "board/tnmudp.h"
-#include "window/accessiblefactory.h"
+#include "accessibility/accessiblefactory.h"
+#include "accessibility/liveregion.h"
 #include "window/buttonkeys.h"
-#include "window/replylabelaccessible.h"
+#include "accessibility/replylabelaccessible.h"
 #include "window/selectionafterfocus.h"
 #include "window/unit1design.h"
 
@@ -42,6 +43,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     QAccessible::installFactory(&AccessibleFactory);
     setupUi(this); // the window's font is pinned as soon as it is set (changeEvent)
     pinFontToDesignPixels(Label1);
+    // Each reply is spoken where the focus stays on the button pressed.
+    MakeLiveRegion(Label1);
     // The program's icon, read as the PNG it is: asked to guess the format, Qt would load every
     // image plugin it has to ask them first.
     QImageReader icon(QStringLiteral(":/icons/varnex.png"), "png");

@@ -3,9 +3,9 @@
 // says it is. A question that spins shows as libFuzzer's timeout.
 #include "board/replies.h"
 #include "check.h"
-#include "window/lineeditaccessible.h"
+#include "accessibility/lineeditaccessible.h"
 #include "window/replylabel.h"
-#include "window/replylabelaccessible.h"
+#include "accessibility/replylabelaccessible.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "window/lineeditaccessible.h"
+#include "accessibility/lineeditaccessible.h"
 
-#include "window/plaintextattributes.h"
-#include "window/textpieces.h"
+#include "accessibility/plaintextattributes.h"
+#include "accessibility/textpieces.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/textpieces.h"
+#include "accessibility/textpieces.h"
 
 #include <QAccessibleWidget>
 

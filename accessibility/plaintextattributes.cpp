@@ -1,4 +1,4 @@
-#include "window/plaintextattributes.h"
+#include "accessibility/plaintextattributes.h"
 
 QString PlainTextAttributes(int characterCount, int *startOffset, int *endOffset)
 {

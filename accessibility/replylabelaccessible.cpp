@@ -1,10 +1,11 @@
-#include "window/replylabelaccessible.h"
+#include "accessibility/replylabelaccessible.h"
 
-#include "window/plaintextattributes.h"
-#include "window/replylabel.h"
-#include "window/textpieces.h"
+#include "accessibility/liveregion.h"
+#include "accessibility/plaintextattributes.h"
+#include "accessibility/textpieces.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 
 namespace {
 // A reply as it reads on screen: CR, LF and CR LF each one line break.
@@ -16,14 +17,14 @@ QString asDrawn(QString text)
 }
 } // namespace
 
-ReplyLabelAccessible::ReplyLabelAccessible(ReplyLabel *label)
+ReplyLabelAccessible::ReplyLabelAccessible(QLabel *label)
     : QAccessibleWidget(label, QAccessible::Notification)
 {
 }
 
 QString ReplyLabelAccessible::shown() const
 {
-    return asDrawn(static_cast<const ReplyLabel *>(widget())->text());
+    return asDrawn(static_cast<const QLabel *>(widget())->text());
 }
 
 QString ReplyLabelAccessible::text(QAccessible::Text t) const
@@ -135,13 +136,10 @@ void ReplyLabelAccessible::announce(const QString &replaced)
 {
     QAccessibleTextUpdateEvent textEvent(widget(), 0, asDrawn(replaced), shown());
     QAccessible::updateAccessibility(&textEvent);
-    // Orca speaks a notification when it shows, whatever has the focus; Qt 6.4 has no event that
-    // just asks for something to be spoken. The label stays on screen meanwhile.
-    QAccessibleEvent shownEvent(widget(), QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shownEvent);
+    AnnounceLiveRegion(widget());
 }
 
-void AnnounceReply(ReplyLabel *label, const QString &replaced)
+void AnnounceReply(QLabel *label, const QString &replaced)
 {
     if (!QAccessible::isActive())
         return;

@@ -2,14 +2,14 @@
 
 #include <QAccessibleWidget>
 
-class ReplyLabel;
+class QLabel;
 
 // What a screen reader sees of the reply label: a notification whose name and text are the reply
 // as drawn, and empty before the first reply (Qt would otherwise name an empty label after the
 // group around it, "COMMAND").
 class ReplyLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit ReplyLabelAccessible(ReplyLabel *label);
+    explicit ReplyLabelAccessible(QLabel *label);
 
     QString text(QAccessible::Text t) const override;
     void *interface_cast(QAccessible::InterfaceType type) override;
@@ -46,4 +46,4 @@ private:
 // Announces the reply just put in the label in place of the text it had, the same reply again
 // too: its text changes, and the notification shows anew, which Orca speaks wherever the focus
 // is. The replaced text is the label's, whether or not a screen reader listened to it.
-void AnnounceReply(ReplyLabel *label, const QString &replaced);
+void AnnounceReply(QLabel *label, const QString &replaced);

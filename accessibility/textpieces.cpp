@@ -1,4 +1,4 @@
-#include "window/textpieces.h"
+#include "accessibility/textpieces.h"
 
 #include <QList>
 #include <QTextBoundaryFinder>
