@@ -8,9 +8,9 @@
 
 #include <atomic>
 
-#include <windows.h>
 #include <oleauto.h>
 #include <uiautomationclient.h>
+#include <windows.h>
 
 namespace {
 // UI Automation's numbers, named here: Debian 12's MinGW headers lack some, and their header of
@@ -27,8 +27,8 @@ constexpr HRESULT ElementNotAvailable = static_cast<HRESULT>(0x80040201);
 // The provider side of UI Automation, loaded from UIAutomationCore.dll as Qt loads it: MinGW has
 // no import library for it.
 struct Uia {
-    LRESULT(WINAPI *returnRawElementProvider)(HWND, WPARAM, LPARAM, IRawElementProviderSimple *)
-        = nullptr;
+    LRESULT(WINAPI *returnRawElementProvider)
+    (HWND, WPARAM, LPARAM, IRawElementProviderSimple *) = nullptr;
     HRESULT(WINAPI *hostProviderFromHwnd)(HWND, IRawElementProviderSimple **) = nullptr;
     HRESULT(WINAPI *raiseAutomationEvent)(IRawElementProviderSimple *, EVENTID) = nullptr;
     BOOL(WINAPI *clientsAreListening)() = nullptr;
@@ -44,8 +44,8 @@ struct Uia {
     {
         static const Uia uia = [] {
             Uia loaded;
-            HMODULE core = LoadLibraryExW(L"UIAutomationCore.dll", nullptr,
-                LOAD_LIBRARY_SEARCH_SYSTEM32);
+            HMODULE core
+                = LoadLibraryExW(L"UIAutomationCore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
             if (!core)
                 return loaded;
             const auto resolve = [core](auto &function, const char *name) {
@@ -129,7 +129,8 @@ public:
             value->lVal = TextControlType;
             break;
         case NameProperty:
-            if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_widget)) {
+            if (QAccessibleInterface *accessible
+                = QAccessible::queryAccessibleInterface(m_widget)) {
                 const QString name = accessible->text(QAccessible::Name);
                 value->vt = VT_BSTR;
                 value->bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR *>(name.utf16()),

@@ -1,4 +1,7 @@
 // The control window in-process (offscreen), with a board and a stranger on the test network.
+#include "accessibility/accessiblefactory.h"
+#include "accessibility/lineeditaccessible.h"
+#include "accessibility/textpieces.h"
 #include "app/boxkeys.h"
 #include "app/errordisplay.h"
 #include "board/dispatch.h"
@@ -7,13 +10,10 @@
 #include "board/tnmudp.h"
 #include "nameserver.h"
 #include "peer.h"
-#include "accessibility/accessiblefactory.h"
 #include "window/buttonkeys.h"
 #include "window/keytimes.h"
-#include "accessibility/lineeditaccessible.h"
 #include "window/replylabel.h"
 #include "window/selectionafterfocus.h"
-#include "accessibility/textpieces.h"
 #include "window/unit1.h"
 #include "window/unit1design.h"
 

@@ -1,14 +1,14 @@
 #include "window/unit1.h"
 
+#include "accessibility/accessiblefactory.h"
+#include "accessibility/liveregion.h"
+#include "accessibility/replylabelaccessible.h"
 #include "board/commands.h"
 #include "board/dispatch.h"
 #include "board/replies.h"
 #include "board/sendcommand.h"
 #include "board/tnmudp.h"
-#include "accessibility/accessiblefactory.h"
-#include "accessibility/liveregion.h"
 #include "window/buttonkeys.h"
-#include "accessibility/replylabelaccessible.h"
 #include "window/selectionafterfocus.h"
 #include "window/unit1design.h"
 

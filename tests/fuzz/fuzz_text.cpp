@@ -1,11 +1,11 @@
 // A screen reader's text questions, any offset and any boundary, put to the reply label and to
 // the address field holding any text: every one is answered, with a part of the text where it
 // says it is. A question that spins shows as libFuzzer's timeout.
+#include "accessibility/lineeditaccessible.h"
+#include "accessibility/replylabelaccessible.h"
 #include "board/replies.h"
 #include "check.h"
-#include "accessibility/lineeditaccessible.h"
 #include "window/replylabel.h"
-#include "accessibility/replylabelaccessible.h"
 
 #include <QApplication>
 #include <QLineEdit>
