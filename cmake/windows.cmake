@@ -39,13 +39,18 @@ foreach(target reply text)
     add_executable(fuzz_${target} ${fuzz}/fuzz_${target}.cpp ${fuzz}/standalone_main.cpp)
     target_link_libraries(fuzz_${target} PRIVATE varnex_window)
 endforeach()
-set_target_properties(tst_endpoint fuzz_reply fuzz_text PROPERTIES
+# A screen reader's side of UI Automation, for tests/uia: Windows' own calls alone, no Qt.
+add_executable(uia_client ${PROJECT_SOURCE_DIR}/tests/uia/uia_client.cpp)
+target_link_libraries(uia_client PRIVATE ole32 oleaut32 uuid)
+target_compile_options(uia_client PRIVATE -municode)
+target_link_options(uia_client PRIVATE -municode)
+set_target_properties(tst_endpoint fuzz_reply fuzz_text uia_client PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 add_executable(bench_baseline ${PROJECT_SOURCE_DIR}/bench/baseline/baseline.cpp)
 target_link_libraries(bench_baseline PRIVATE Qt6::Widgets)
 set_target_properties(bench_baseline PROPERTIES
     WIN32_EXECUTABLE ON RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
 # Stripped at link time: debug information of a static Qt would make each ten times the size.
-foreach(program varnex tst_endpoint fuzz_reply fuzz_text bench_baseline)
+foreach(program varnex tst_endpoint fuzz_reply fuzz_text bench_baseline uia_client)
     target_link_options(${program} PRIVATE -static -static-libgcc -static-libstdc++ -s)
 endforeach()

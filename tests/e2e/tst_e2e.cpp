@@ -3,6 +3,7 @@
 #include "panel.h"
 #include "peer.h"
 #include "screenreader.h"
+#include "xdotool.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -27,18 +28,6 @@ constexpr QRect ReplyArea {20 + 13, 80 + 56, 365 - 13 - 2, 93 - 56 - 2};
 
 // xdotool matches titles without regard to case: "varnex" alone is the error box.
 const QString MainTitle = QStringLiteral("^VARNEX  V1\\.0    22\\.04\\.2015  ");
-
-QString xdotool(const QStringList &arguments, int timeoutMs = 10000)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
 
 // Keeps every core busy while it lives, as other programs on the desktop may: each child spins
 // at the same priority as the panel.
@@ -90,7 +79,7 @@ private:
     // The visible top-level window whose title matches, once it is there.
     Window waitForWindow(const QString &titlePattern)
     {
-        const QString id = xdotool({"search", "--sync", "--onlyvisible", "--name", titlePattern});
+        const QString id = Xdotool({"search", "--sync", "--onlyvisible", "--name", titlePattern});
         return id.isEmpty() ? 0 : Window(id.section('\n', 0, 0).toULong());
     }
 
@@ -135,16 +124,16 @@ private:
     void click(Window window, QPoint at)
     {
         const QPoint p = origin(window) + at;
-        xdotool(
+        Xdotool(
             {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
     }
 
     void typeAddress(Window window, const QString &address)
     {
         click(window, AddressField);
-        xdotool({"key", "ctrl+a", "BackSpace"});
+        Xdotool({"key", "ctrl+a", "BackSpace"});
         if (!address.isEmpty())
-            xdotool({"type", "--delay", "5", address});
+            Xdotool({"type", "--delay", "5", address});
     }
 
     // Pixels of the reply label's red in part of the window.
@@ -185,8 +174,8 @@ private:
     Window waitForErrorBox() { return waitForWindow(QStringLiteral("^varnex$")); }
     void dismiss(Window box)
     {
-        xdotool({"windowfocus", "--sync", QString::number(box)});
-        xdotool({"key", "Return"});
+        Xdotool({"windowfocus", "--sync", QString::number(box)});
+        Xdotool({"key", "Return"});
         QTRY_VERIFY_WITH_TIMEOUT(!isViewable(box), 10000);
     }
     bool isViewable(Window window)
@@ -202,8 +191,8 @@ private:
         start({"LD_PRELOAD=" + qEnvironmentVariable("FAULTSHIM"), "VARNEX_FAIL_UDP_SOCKET=97"});
         const Window box = waitForErrorBox();
         QVERIFY(box);
-        QCOMPARE(xdotool({"search", "--onlyvisible", "--name", MainTitle}, 3000), QString());
-        QCOMPARE(xdotool({"search", "--onlyvisible", "--name", "^varnex$"}).split('\n').size(), 1);
+        QCOMPARE(Xdotool({"search", "--onlyvisible", "--name", MainTitle}, 3000), QString());
+        QCOMPARE(Xdotool({"search", "--onlyvisible", "--name", "^varnex$"}).split('\n').size(), 1);
         QVERIFY(m_panel->state() == QProcess::Running);
         dismiss(box);
         QCOMPARE(exitCode(), 0);
@@ -335,9 +324,9 @@ private slots:
         start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
-        xdotool({"windowfocus", "--sync", QString::number(window)});
-        xdotool({"type", "--delay", "5", "192.0.2.2"});
-        xdotool({"key", "Tab", key});
+        Xdotool({"windowfocus", "--sync", QString::number(window)});
+        Xdotool({"type", "--delay", "5", "192.0.2.2"});
+        Xdotool({"key", "Tab", key});
         const auto got = board.receive();
         QVERIFY(got);
         QCOMPARE(got->bytes, QByteArray::fromHex("21 47 65 74 41 6C 6C 0D"));
@@ -373,17 +362,17 @@ private slots:
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
         const auto restore = fastAutoRepeat();
-        xdotool({"windowfocus", "--sync", QString::number(window)});
-        xdotool({"type", "--delay", "5", "192.0.2.2"});
-        xdotool({"key", "Tab"}); // GET TEMP
+        Xdotool({"windowfocus", "--sync", QString::number(window)});
+        Xdotool({"type", "--delay", "5", "192.0.2.2"});
+        Xdotool({"key", "Tab"}); // GET TEMP
         if (screenReader) // it hears the panel: the keys go by way of the registry
             QTRY_VERIFY_WITH_TIMEOUT(screenReader->focusChanges() > 0, 10000);
         {
             BusyMachine busy;
             for (int i = 0; i < presses; ++i) {
-                xdotool({"keydown", key});
+                Xdotool({"keydown", key});
                 QThread::msleep(holdMs); // how long the key is down: the input itself
-                xdotool({"keyup", key});
+                Xdotool({"keyup", key});
             }
         }
         for (int i = 0; i < presses; ++i) {
@@ -425,8 +414,8 @@ private slots:
         const auto scaled
             = [factor](QPoint p) { return QPoint(qRound(p.x() * factor), qRound(p.y() * factor)); };
         click(window, scaled(AddressField));
-        xdotool({"key", "ctrl+a"});
-        xdotool({"type", "--delay", "5", "192.0.2.2"});
+        Xdotool({"key", "ctrl+a"});
+        Xdotool({"type", "--delay", "5", "192.0.2.2"});
         click(window, scaled(Rele1On));
         const auto got = board.receive();
         QVERIFY(got);
@@ -570,18 +559,18 @@ private slots:
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
         const auto restore = fastAutoRepeat();
-        xdotool({"windowfocus", "--sync", QString::number(window)});
-        xdotool({"key", "BackSpace", "Tab"}); // the field emptied; GET TEMP
+        Xdotool({"windowfocus", "--sync", QString::number(window)});
+        Xdotool({"key", "BackSpace", "Tab"}); // the field emptied; GET TEMP
         {
             BusyMachine busy;
-            xdotool({"keydown", "Return"});
+            Xdotool({"keydown", "Return"});
             QThread::msleep(2000); // how long the key is down: the input itself
-            xdotool({"keyup", "Return"});
+            Xdotool({"keyup", "Return"});
         }
         const Window box = waitForErrorBox();
         QVERIFY(box);
         QVERIFY(isViewable(box));
-        xdotool({"key", "Return"});
+        Xdotool({"key", "Return"});
         QTRY_VERIFY_WITH_TIMEOUT(!isViewable(box), 10000);
         QVERIFY(!board.receive(0));
         closeWindow(window);
