@@ -67,6 +67,17 @@ private:
     const bool m_screenReader = qEnvironmentVariableIntValue("VARNEX_SCREEN_READER") == 1;
     // The Windows build runs under Wine (VARNEX_LAUNCHER=wine).
     const bool m_underWine = !qEnvironmentVariable("VARNEX_LAUNCHER").isEmpty();
+    // The desktop's own scale (VARNEX_DISPLAY_SCALE; Windows' display setting under Wine): every
+    // place and size in the window is the design's times it.
+    const double m_displayScale = [] {
+        bool ok = false;
+        const double scale = qEnvironmentVariable("VARNEX_DISPLAY_SCALE").toDouble(&ok);
+        return ok && scale > 0 ? scale : 1.0;
+    }();
+    QPoint onScreen(QPoint p) const
+    {
+        return {qRound(p.x() * m_displayScale), qRound(p.y() * m_displayScale)};
+    }
 
     void start(const QStringList &environment = {})
     {
@@ -97,16 +108,17 @@ private:
     // manager framed it, else of the window itself. Windows places the frame Windows would
     // draw; with no window manager Wine shows only the window's own area, below where that
     // frame's caption would be.
-    void verifyPlacement(Window window, QPoint frame)
+    void verifyPlacement(Window window, QPoint designFrame)
     {
         const QPoint at = placement(window);
+        const QPoint frame = onScreen(designFrame);
         if (!m_underWine) {
             QCOMPARE(at, frame);
             return;
         }
         QCOMPARE(at.x(), frame.x());
-        QVERIFY2(
-            at.y() > frame.y() && at.y() < frame.y() + 40, qPrintable(QString::number(at.y())));
+        QVERIFY2(at.y() > frame.y() && at.y() < frame.y() + qRound(40 * m_displayScale),
+            qPrintable(QString::number(at.y())));
     }
     QPoint placement(Window window)
     {
@@ -123,7 +135,7 @@ private:
 
     void click(Window window, QPoint at)
     {
-        const QPoint p = origin(window) + at;
+        const QPoint p = origin(window) + onScreen(at);
         Xdotool(
             {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
     }
@@ -137,8 +149,9 @@ private:
     }
 
     // Pixels of the reply label's red in part of the window.
-    int redPixels(Window window, QRect area)
+    int redPixels(Window window, QRect designArea)
     {
+        const QRect area(onScreen(designArea.topLeft()), onScreen(designArea.bottomRight()));
         XImage *image = XGetImage(m_display, window, area.x(), area.y(), uint(area.width()),
             uint(area.height()), AllPlanes, ZPixmap);
         if (!image)
@@ -406,8 +419,9 @@ private slots:
         QVERIFY(window);
         XWindowAttributes attributes {};
         XGetWindowAttributes(m_display, window, &attributes);
+        const double total = factor * m_displayScale;
         QCOMPARE(QSize(attributes.width, attributes.height),
-            QSize(qRound(407 * factor), qRound(189 * factor)));
+            QSize(qRound(407 * total), qRound(189 * total)));
         verifyPlacement(window, QPoint(qRound(192 * factor), qRound(107 * factor)));
         if (QTest::currentTestFailed())
             return;
