@@ -12,7 +12,9 @@
 #      the purpose, ./run.sh until the panel's window shows, then this command's first stage; in
 #      the release this machine does not run, stages 5 and 6 too (tests/fresh/run.sh; needs root);
 #   8. the Windows build (scripts/windows.sh) under Wine: the endpoint's test and the end-to-end
-#      test against varnex.exe.
+#      test against varnex.exe, at 100 % and 150 %;
+#   9. what a Windows screen reader meets, through UI Automation under Debian 13's Wine 10, in
+#      the fresh Debian 13 of stage 7, kept for it (tests/uia; needs root).
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage, and
 # installs and builds only what that stage needs.
 # Every configure option is given each time: a quick run must not leave a full run without its
@@ -27,6 +29,14 @@ if [ $quick = ON ]; then scripts/deps.sh quick; else scripts/deps.sh test; fi
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 
+windows_build='' windows_log='' trixie=''
+cleanup() {
+    if [ -n "$windows_build" ]; then kill -- -"$windows_build" 2>/dev/null || true; fi
+    rm -f "$windows_log"
+    if [ -n "$trixie" ]; then rm -rf --one-file-system "$trixie"; fi
+}
+trap cleanup EXIT
+
 # The Windows build needs a Qt of its own, built from Debian's source the first time on a machine
 # and kept after. It needs nothing the other stages make, so it builds in the background at the
 # lowest priority while they run; the Windows stage at the end waits for it.
@@ -36,7 +46,6 @@ if [ $quick = OFF ]; then
     # A session of its own, so that an early end of this run ends the whole build with it.
     setsid nice -n 19 scripts/windows.sh -DVARNEX_WERROR=$werror >"$windows_log" 2>&1 &
     windows_build=$!
-    trap 'kill -- -$windows_build 2>/dev/null || true; rm -f "$windows_log"' EXIT
 fi
 
 # Each stage's heading says when it starts, so that a run's log shows what each stage took.
@@ -76,7 +85,8 @@ scripts/hygiene.sh
 stage "a fresh Debian 12"
 tests/fresh/run.sh bookworm
 stage "a fresh Debian 13"
-tests/fresh/run.sh trixie
+if [ "$(id -u)" -eq 0 ]; then trixie=$(mktemp -d /var/tmp/varnex-trixie.XXXXXX); fi
+VARNEX_FRESH_KEEP=${trixie:+$trixie/root} tests/fresh/run.sh trixie
 
 stage "Windows, under Wine (waiting for its build)"
 wait $windows_build || { cat "$windows_log"; exit 1; }
@@ -85,5 +95,12 @@ stage "Windows, under Wine (built)"
 scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON -DVARNEX_WERROR=$werror \
     -DVARNEX_WINDOWS_BUILD="$windows_build_dir"
 (cd build && ctest --output-on-failure --timeout 1800 -L windows)
+
+stage "Windows: a screen reader's UI Automation under Wine 10, in the fresh Debian 13"
+if [ -n "$trixie" ]; then
+    tests/fresh/run.sh --uia "$trixie/root" "$windows_build_dir"
+else
+    echo "UI Automation check skipped: the fresh Debian 13 needs root"
+fi
 echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package, hygiene," \
-    "fresh Debian 12 and 13, Windows under Wine, in $((SECONDS / 60)) min."
+    "fresh Debian 12 and 13, Windows under Wine and its UI Automation, in $((SECONDS / 60)) min."

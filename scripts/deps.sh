@@ -7,14 +7,16 @@
 #   package     building and checking the Debian package (tests/package/test-package.sh);
 #   hygiene     the code hygiene checks (scripts/hygiene.sh);
 #   screenshot  what scripts/screenshot.sh needs;
-#   windows     cross-building varnex.exe with MinGW-w64 and a static Qt (scripts/windows.sh).
+#   windows     cross-building varnex.exe with MinGW-w64 and a static Qt (scripts/windows.sh);
+#   uia         that of quick, plus Wine, for reading the Windows build through UI Automation
+#               (tests/uia, on Debian 13, whose Wine can).
 # Every name exists on Debian 12 and Debian 13 alike: the unversioned clang tools are each
 # release's own (14 and 19).
 set -euo pipefail
 group=${1:-run}
 case $group in
-run | quick | test | package | hygiene | screenshot | windows) ;;
-*) echo "usage: $0 [run|quick|test|package|hygiene|screenshot|windows]" >&2; exit 2 ;;
+run | quick | test | package | hygiene | screenshot | windows | uia) ;;
+*) echo "usage: $0 [run|quick|test|package|hygiene|screenshot|windows|uia]" >&2; exit 2 ;;
 esac
 
 if [ "$group" = windows ]; then
@@ -36,7 +38,7 @@ fi
 if [ "$group" = screenshot ]; then
     packages+=(xvfb xdotool iproute2 x11-apps imagemagick)
 fi
-if [ "$group" = quick ] || [ "$group" = test ]; then
+if [ "$group" = quick ] || [ "$group" = test ] || [ "$group" = uia ]; then
     # Xvfb and xdotool drive the real program; iproute2, util-linux and mount give the tests a
     # network of their own; libx11-dev lets the end-to-end test close the window and look at it.
     packages+=(xvfb xdotool iproute2 util-linux mount libx11-dev)
@@ -62,6 +64,10 @@ if [ "$group" = test ]; then
     # The fresh-system stage: minimal Debian 12 and 13 in a container, and a clone of the project.
     packages+=(mmdebstrap bubblewrap git)
     # The Windows build's tests: Wine, and its own fonts (Tahoma) for the dialogs.
+    packages+=(wine fonts-wine)
+fi
+if [ "$group" = uia ]; then
+    # Wine, and its own fonts (Tahoma) for the dialogs.
     packages+=(wine fonts-wine)
 fi
 if [ "$group" = package ] || [ "$group" = test ]; then

@@ -8,6 +8,12 @@
 # Debian package (built, lintian-checked by that release, installed, run) and code hygiene. Prints
 # how long each step takes.
 #
+# The Debian 13 system also proves what a Windows screen reader meets (Wine 10, which can read a
+# Qt window through UI Automation, is Debian 13's): with VARNEX_FRESH_KEEP=DIR the system is kept
+# in DIR, Wine installed in it, and later
+#   tests/fresh/run.sh --uia DIR WINDOWS_BUILD
+# runs tests/uia there against that Windows build (scripts/windows.sh's build folder).
+#
 # The container is bubblewrap run as root, not a chroot: the tests make user and network
 # namespaces, which the kernel refuses inside a chroot. It shares this machine's network (apt
 # needs it) and gets its own pid namespace, /proc, /dev and /tmp; /sys is this machine's, read
@@ -67,13 +73,44 @@ inside() {
         step "package stage" sh -c 'scripts/deps.sh package && tests/package/test-package.sh build'
         step "hygiene stage" sh -c 'scripts/deps.sh hygiene && scripts/hygiene.sh'
     fi
+    if [ "${VARNEX_FRESH_KEPT:-}" = 1 ]; then
+        step "Wine installed for the UI Automation check" scripts/deps.sh uia
+    fi
+}
+
+# In the kept system: the UI Automation check against the Windows build at /mnt/windows-build.
+uia_inside() {
+    step "UI Automation check built" scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=OFF \
+        -DVARNEX_WINDOWS_BUILD=/mnt/windows-build
+    step "UI Automation check under $(wine --version)" \
+        sh -c 'cd build && ctest --output-on-failure --timeout 900 -L uia'
+}
+
+# The container: bubblewrap over the system in $1, the rest of the arguments run in it.
+container() {
+    local root=$1
+    shift
+    bwrap --bind "$root" / --proc /proc --dev /dev --perms 1777 --tmpfs /tmp --ro-bind /sys /sys \
+        --unshare-pid --unshare-ipc --die-with-parent --clearenv \
+        --setenv PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        --setenv HOME /root "$@"
 }
 
 case ${1:-} in
 --panel) panel; exit 0 ;;
 --inside) inside; exit 0 ;;
+--uia-inside) uia_inside; exit 0 ;;
+--uia)
+    [ $# -eq 3 ] || { echo "usage: $0 --uia KEPT_SYSTEM WINDOWS_BUILD" >&2; exit 2; }
+    windows=$(cd "$3" && pwd)
+    setenv=()
+    if [ -n "${CI:-}" ]; then setenv+=(--setenv CI "$CI"); fi
+    container "$2" --ro-bind "$windows" /mnt/windows-build "${setenv[@]}" --chdir /root/varnex \
+        tests/fresh/run.sh --uia-inside
+    exit 0
+    ;;
 bookworm | trixie) release=$1 ;;
-*) echo "usage: $0 bookworm|trixie [--whole]" >&2; exit 2 ;;
+*) echo "usage: $0 bookworm|trixie [--whole] | --uia KEPT_SYSTEM WINDOWS_BUILD" >&2; exit 2 ;;
 esac
 # --whole: the whole test command there instead of its first stage (and the package and hygiene
 # stages), as a new user would run it; its own fresh-system stage makes two more systems inside.
@@ -88,6 +125,12 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d /var/tmp/varnex-fresh.XXXXXX)
 trap 'rm -rf --one-file-system "$work"' EXIT
 root=$work/root
+kept=0
+if [ -n "${VARNEX_FRESH_KEEP:-}" ]; then
+    rm -rf --one-file-system "$VARNEX_FRESH_KEEP"
+    root=$VARNEX_FRESH_KEEP
+    kept=1
+fi
 
 # This machine's apt sources, each suite renamed from this machine's release to the one made
 # (bookworm-security becomes trixie-security, say).
@@ -114,10 +157,6 @@ setenv=()
 if [ $whole = 0 ]; then setenv+=(--setenv VARNEX_FLOOD_DATAGRAMS 200000); fi
 if [ -n "${CI:-}" ]; then setenv+=(--setenv CI "$CI"); fi
 if [ "$release" != "$this" ]; then setenv+=(--setenv VARNEX_FRESH_ALL 1); fi
-setenv+=(--setenv VARNEX_FRESH_WHOLE $whole)
-bwrap --bind "$root" / --proc /proc --dev /dev --perms 1777 --tmpfs /tmp --ro-bind /sys /sys \
-    --unshare-pid --unshare-ipc --die-with-parent --clearenv \
-    --setenv PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    --setenv HOME /root "${setenv[@]}" --chdir /root/varnex \
-    tests/fresh/run.sh --inside
+setenv+=(--setenv VARNEX_FRESH_WHOLE $whole --setenv VARNEX_FRESH_KEPT $kept)
+container "$root" "${setenv[@]}" --chdir /root/varnex tests/fresh/run.sh --inside
 echo "== fresh: all steps passed on $release"
