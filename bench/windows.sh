@@ -29,3 +29,19 @@ size=$(stat -c %s "$exe")
 baseline_size=$(stat -c %s "$windows/bench/bench_baseline.exe")
 row "varnex.exe, stripped (bytes)" "$size" "$baseline_size" "$(ratio "$size" "$baseline_size")" \
     "-" "-"
+
+# Memory over floods from the board: the first may fill caches once, a second must not grow it
+# again by as much (else the program keeps something per datagram).
+datagrams=200000
+[ "${1:-}" = --quick ] && datagrams=20000
+echo "floods under Wine: 3 of $datagrams datagrams" >&2
+tests/netns/run.sh tests/e2e/run-e2e.sh tests/wine/run-wine.sh \
+    "$root/build/bench/flood_memory" "$datagrams" 3 wine "$windows/app/varnex.exe" >"$work/floods"
+rss() { awk -v n="$1" '$1 == n { print $2 }' "$work/floods"; }
+first=$(($(rss 1) - $(rss 0)))
+second=$(($(rss 2) - $(rss 1)))
+third=$(($(rss 3) - $(rss 2)))
+row "RSS growth, first flood of $datagrams datagrams, Windows build under Wine (KiB)" "$first" \
+    "-" "-" "-" "-"
+row "RSS growth, second flood (KiB)" "$second" "-" "-" "< 256 KiB" "$(met "$second" "<" 256)"
+row "RSS growth, third flood (KiB)" "$third" "-" "-" "< 256 KiB" "$(met "$third" "<" 256)"
