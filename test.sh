@@ -29,9 +29,8 @@ if [ $quick = ON ]; then scripts/deps.sh quick; else scripts/deps.sh test; fi
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 
-windows_build='' windows_log='' trixie=''
+windows_log='' trixie=''
 cleanup() {
-    if [ -n "$windows_build" ]; then kill -- -"$windows_build" 2>/dev/null || true; fi
     rm -f "$windows_log"
     if [ -n "$trixie" ]; then rm -rf --one-file-system "$trixie"; fi
 }
@@ -42,9 +41,12 @@ trap cleanup EXIT
 # lowest priority while they run; the Windows stage at the end waits for it.
 if [ $quick = OFF ]; then
     scripts/deps.sh windows
+    # What needs root is done here, where sudo can ask for a password: in the background it cannot.
+    scripts/windows-qt.sh --prepare
     windows_log=$(mktemp)
-    # A session of its own, so that an early end of this run ends the whole build with it.
-    setsid nice -n 19 scripts/windows.sh -DVARNEX_WERROR=$werror >"$windows_log" 2>&1 &
+    # A session of its own, which an early end of this run ends, the whole build with it.
+    scripts/own-session.sh nice -n 19 scripts/windows.sh -DVARNEX_WERROR=$werror \
+        >"$windows_log" 2>&1 &
     windows_build=$!
 fi
 

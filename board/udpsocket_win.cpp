@@ -4,6 +4,11 @@
 
 #include <mswsock.h>
 
+// Windows 8 and later have it; older MinGW-w64 headers (Debian 12's) leave it out.
+#ifndef SIO_UDP_NETRESET
+#define SIO_UDP_NETRESET _WSAIOW(IOC_VENDOR, 15)
+#endif
+
 namespace {
 // Windows Sockets must be started once in a process before any other call.
 bool socketsStarted()
@@ -28,6 +33,33 @@ SOCKET socketOf(qintptr handle)
 {
     return SOCKET(handle);
 }
+
+bool reportOff(SOCKET s, DWORD control)
+{
+    BOOL report = FALSE;
+    DWORD returned = 0;
+    return WSAIoctl(s, control, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr)
+        == 0;
+}
+
+// Makes the socket what the endpoint relies on; false, with WSAGetLastError() telling why, when
+// the system will not.
+bool configure(SOCKET s)
+{
+    u_long nonBlocking = 1;
+    if (ioctlsocket(s, FIONBIO, &nonBlocking) != 0)
+        return false;
+    // Windows reports an ICMP "port unreachable" for an earlier datagram as WSAECONNRESET on the
+    // socket's next receive, and on every later one until then: with the board away, replies
+    // from it and from anyone else would stop arriving. A UDP endpoint has no connection to
+    // reset, so that report is turned off.
+    if (!reportOff(s, SIO_UDP_CONNRESET))
+        return false;
+    // Likewise an ICMP "time exceeded" (a datagram that went round in circles on the way) as
+    // WSAENETRESET. A system that does not know this control (Wine) has no such report to turn
+    // off, so only that refusal is let pass.
+    return reportOff(s, SIO_UDP_NETRESET) || WSAGetLastError() == WSAEOPNOTSUPP;
+}
 } // namespace
 
 UdpSocket::UdpSocket() : m_handle(qintptr(INVALID_SOCKET))
@@ -42,16 +74,14 @@ UdpSocket::UdpSocket() : m_handle(qintptr(INVALID_SOCKET))
         m_error = WSAGetLastError();
         return;
     }
+    // A socket that cannot be made so is none: the endpoint reports why, as for a socket the
+    // system refused.
+    if (!configure(s)) {
+        m_error = WSAGetLastError();
+        closesocket(s);
+        return;
+    }
     m_handle = qintptr(s);
-    u_long nonBlocking = 1;
-    ioctlsocket(s, FIONBIO, &nonBlocking);
-    // Windows reports an ICMP "port unreachable" for an earlier datagram as WSAECONNRESET on the
-    // socket's next receive, and on every later one until then: with the board away, replies
-    // from it and from anyone else would stop arriving. A UDP endpoint has no connection to
-    // reset, so that report is turned off.
-    BOOL report = FALSE;
-    DWORD returned = 0;
-    WSAIoctl(s, SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr);
 }
 
 UdpSocket::~UdpSocket()
@@ -68,10 +98,15 @@ bool UdpSocket::isOpen() const
 bool UdpSocket::bind(quint16 port)
 {
     // Windows lets a second socket take a bound port with SO_REUSEADDR; exclusive use makes the
-    // port's owner the only one, as on other systems.
+    // port's owner the only one, as on other systems. A port that cannot be held so is not
+    // taken at all, and reported as any port that cannot be bound.
     BOOL exclusive = TRUE;
-    setsockopt(socketOf(m_handle), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
-        reinterpret_cast<const char *>(&exclusive), sizeof exclusive);
+    if (setsockopt(socketOf(m_handle), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+            reinterpret_cast<const char *>(&exclusive), sizeof exclusive)
+        != 0) {
+        m_error = WSAGetLastError();
+        return false;
+    }
     const sockaddr_in local = socketAddress(INADDR_ANY, port);
     if (::bind(socketOf(m_handle), reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0)
         return true;

@@ -5,9 +5,14 @@
 #include "board/sendcommand.h"
 #include "board/tnmudp.h"
 #include "board/udpsockerror.h"
+#include "board/udpsocket.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 struct Arrival {
@@ -112,7 +117,10 @@ private slots:
     }
 
     // A port another socket holds is a conflict, reported with the system's reason; the
-    // endpoint still sends.
+    // endpoint still sends. What this cannot show: on Windows a socket that asks to share the
+    // port (SO_REUSEADDR) could take it from a holder that does not hold it exclusively
+    // (SO_EXCLUSIVEADDRUSE). Neither socket here asks to share, and Wine refuses such a sharer
+    // whether the holder is exclusive or not, so this passes without exclusive use too.
     void portTaken()
     {
         TNMUDP holder(0);
@@ -136,7 +144,10 @@ private slots:
     }
 
     // A datagram to a port where nobody listens draws a "port unreachable" answer; the
-    // endpoint goes on receiving what comes after it.
+    // endpoint goes on receiving what comes after it. What this cannot show: Windows would
+    // report that answer as an error on the socket's receives (WSAECONNRESET) unless told not
+    // to (SIO_UDP_CONNRESET); Linux, and Wine on it, never report it on a socket that is not
+    // connected, so here this passes without that too.
     void receivesAfterUnreachable()
     {
         quint16 closedPort = 0;
@@ -156,6 +167,33 @@ private slots:
         const auto got = arrivals.next();
         QVERIFY(got);
         QCOMPARE(got->bytes, QByteArray("T=21"));
+    }
+
+    // The socket never waits: a receive with nothing queued returns at once with nothing. The
+    // endpoint reads only when told a datagram is there, but a socket that waited would freeze
+    // the window on a false alarm. A receive that waits is woken by a datagram, so that the
+    // test fails rather than hangs.
+    void receiveNeverWaits()
+    {
+        UdpSocket socket;
+        QVERIFY(socket.isOpen());
+        QVERIFY(socket.bind(0));
+        std::atomic<qint64> received {-2};
+        const std::unique_ptr<QThread> receiver(QThread::create([&socket, &received] {
+            char buffer[16];
+            IPv4 from = 0;
+            quint16 fromPort = 0;
+            received = socket.receiveFrom(buffer, sizeof buffer, &from, &fromPort);
+        }));
+        receiver->start();
+        const bool returned = receiver->wait(QDeadlineTimer(10000));
+        if (!returned) {
+            UdpSocket waker;
+            waker.sendTo(0x7F000001, socket.localPort(), "wake up");
+            receiver->wait();
+        }
+        QVERIFY2(returned, "a receive with nothing queued waited for a datagram");
+        QCOMPARE(received.load(), qint64(-1));
     }
 
     // 0.0.0.0 is no board: the send is refused with the endpoint's own words.

@@ -53,16 +53,20 @@ panel() {
     echo "== fresh: ./run.sh again, until the panel's window showed: $((SECONDS - start)) s"
 }
 
+# bubblewrap covers /proc/irq and /proc/bus read-only. The kernel lets a user namespace mount a
+# /proc of its own (the screen reader's test and every test under Wine do, for their own process
+# namespaces) only where a whole /proc is to be seen, so the covers go.
+uncover_proc() {
+    umount /proc/irq /proc/bus
+}
+
 inside() {
     export DEBIAN_FRONTEND=noninteractive
     # An X server and a window finder stand in for the user's desktop, and the test network that
     # the panel is started in needs mount and ip; nothing the panel itself needs.
     step "desktop stand-in (Xvfb, xdotool) and test network tools installed" \
         sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends xvfb xdotool mount iproute2 </dev/null'
-    # bubblewrap covers /proc/irq and /proc/bus read-only. The kernel lets a user namespace mount
-    # a /proc of its own (the screen reader's test does, for its own process namespace) only
-    # where a whole /proc is to be seen, so the covers go.
-    umount /proc/irq /proc/bus
+    uncover_proc
     tests/e2e/run-e2e.sh tests/fresh/run.sh --panel
     if [ "${VARNEX_FRESH_WHOLE:-}" = 1 ]; then
         step "./test.sh" ./test.sh </dev/null
@@ -80,6 +84,7 @@ inside() {
 
 # In the kept system: the UI Automation check against the Windows build at /mnt/windows-build.
 uia_inside() {
+    uncover_proc
     step "UI Automation check built" scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=OFF \
         -DVARNEX_WINDOWS_BUILD=/mnt/windows-build
     step "UI Automation check under $(wine --version)" \

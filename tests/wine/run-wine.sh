@@ -1,15 +1,42 @@
 #!/usr/bin/env bash
 # Runs a command beside a Wine of its own, for tests of the Windows build: a fresh prefix with
 # Wine's own Tahoma fonts in it (Debian's Wine does not find them by itself, and Qt's dialog font
-# would fall back to a serif one), no offer to install Mono or Gecko, and Wine's server ended
-# afterwards. Call it with an X server (tests/e2e/run-e2e.sh) and inside the test network.
+# would fall back to a serif one), no offer to install Mono or Gecko. Call it with an X server
+# (tests/e2e/run-e2e.sh) and inside the test network (tests/netns/run.sh), whose namespaces let it
+# make its own.
+#
+# Nothing of it outlives it, however it ends. ctest ends a test past its time by killing the
+# test's processes outright (SIGKILL), which no trap sees, and Wine's server and its system
+# processes have left their parents by then, so ctest does not find them. So everything runs in
+# a process namespace of its own, which the kernel ends whole when its first process ends; and
+# one folder holds the prefix (700 MB) and Wine's server socket, removed at the end or, after a
+# kill, by a watcher in a session of its own, once the last process that could use it is gone.
 set -euo pipefail
-prefix=$(mktemp -d)
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=d;mshtml=d"
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
+
+if [ -z "${VARNEX_WINE_HOME:-}" ]; then
+    home=$(mktemp -d "${TMPDIR:-/tmp}/varnex-wine.XXXXXX")
+    # The watcher reads a pipe whose other end this script and everything it starts hold open:
+    # the pipe's end is the moment the last of them has gone.
+    exec {alive}> >(exec setsid -f sh -c 'cat; rm -rf "$1"' watcher "$home" >/dev/null 2>&1)
+    export VARNEX_WINE_HOME=$home
+    exec unshare --pid --fork --kill-child --mount-proc "$0" "$@"
+fi
+
+# The namespace's first process: when it ends, so does everything else in the namespace.
+home=$VARNEX_WINE_HOME
+unset VARNEX_WINE_HOME
+mkdir "$home/tmp"
+# Wine keeps its server's socket under TMPDIR.
+export TMPDIR=$home/tmp WINEPREFIX=$home/prefix WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$home"' EXIT
+# As the namespace's first process this shell gets only the signals it has a trap for.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 wine wineboot --init >/dev/null 2>&1
 wineserver --wait
-cp /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/"
+cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 # VARNEX_WINE_DPI: the display's resolution as Windows' display setting gives it (96 is 100 %,
 # 144 is 150 %).
 if [ -n "${VARNEX_WINE_DPI:-}" ]; then
@@ -19,4 +46,6 @@ if [ -n "${VARNEX_WINE_DPI:-}" ]; then
 fi
 # One Wine server for every program the command starts, as on a desktop where Wine is in use.
 wineserver --persistent
-"$@"
+# In the background, so that a signal ends this shell at once rather than after the command.
+"$@" <&0 &
+wait $!

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs a command in a session of its own, for a script that starts this one in the background and
+# waits for it later (./test.sh, the Windows build): if that script ends first, however it ends,
+# the whole session ends at once, the command and everything it started. The session is ended
+# from inside, while its number is still its own; the caller never signals it by number, which
+# once the session has ended and been waited for may be another program's. The exit status is
+# the command's. (A script's background job does not lead a process group, so setsid makes this
+# very process the session's leader, whose parent is the caller.)
+set -euo pipefail
+if [ -z "${VARNEX_OWN_SESSION:-}" ]; then
+    # The kernel signals this process when its parent, the caller, ends.
+    VARNEX_OWN_SESSION=1 exec setsid -w setpriv --pdeathsig TERM "$0" "$@"
+fi
+unset VARNEX_OWN_SESSION
+trap 'trap - TERM; kill -TERM -- -$$' TERM
+"$@" &
+wait $!
