@@ -7,17 +7,8 @@
 # versions, this script's code (not its comments) and the toolchain file, and reused after. Any
 # user who may build may rebuild it: the cache is handed to whoever builds next.
 # Everything but the prefix goes to standard error. Needs what `scripts/deps.sh windows` installs.
-#
-# With --prepare it builds nothing and prints nothing: it only makes the cache usable by this
-# user, through sudo if need be, for a caller that goes on to build in the background, without a
-# terminal, where sudo cannot ask for a password (./test.sh).
+# scripts/windows-qt-prepare.sh makes the cache usable beforehand, where sudo can ask.
 set -euo pipefail
-prepare=
-case ${1:-} in
---prepare) prepare=1 ;;
-'') ;;
-*) echo "usage: $0 [--prepare]" >&2; exit 2 ;;
-esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$root/cmake/mingw-w64.cmake
 cache=${VARNEX_CACHE:-/var/cache/varnex}
@@ -123,7 +114,7 @@ prefix=$cache/qt-mingw-$qt_version-$hash
 # Written only after a complete install: a prefix without it is from an interrupted build.
 stamp=$prefix/varnex-qt-complete
 if [ -f "$stamp" ]; then
-    [ -n "$prepare" ] || echo "$prefix"
+    echo "$prefix"
     exit 0
 fi
 
@@ -136,12 +127,9 @@ fi
 # opened for reading, which any user may, whoever made it: flock needs no more.
 [ -e "$cache/.lock" ] || : >"$cache/.lock"
 exec 9<"$cache/.lock"
-if ! flock -n 9; then
-    echo "Waiting for another build of the Windows Qt in $cache to end" >&2
-    flock 9
-fi
+flock 9
 if [ -f "$stamp" ]; then
-    [ -n "$prepare" ] || echo "$prefix"
+    echo "$prefix"
     exit 0
 fi
 # What an earlier builder left (a source tree, a build tree, an older prefix) is handed over to
@@ -150,7 +138,6 @@ if [ -n "$(find "$cache" -mindepth 1 \( ! -user "$(id -u)" -o ! -perm -u+w \) -p
     "${as_root[@]}" chown -R "$(id -u):$(id -g)" "$cache"
     chmod -R u+w "$cache"
 fi
-[ -z "$prepare" ] || exit 0
 
 # Source, build tree and apt's files for the fetch, one per source version. The build tree
 # outlives an interruption or a failure, so the next run, with the same or changed options,
