@@ -5,14 +5,16 @@
 #      (build-asan/), where any report fails the run;
 #   3. each fuzz target for a short while (scripts/fuzz.sh);
 #   4. the benchmarks once, briefly, to show they build and run (no figure can fail it);
-#   5. the Debian package: built, checked (lintian, AppStream, icons), and as root installed and
-#      removed again;
+#   5. the Debian package: built, checked (lintian, hardening-check, AppStream, icons), and as
+#      root installed and removed again; then built twice more from two clones of the commit,
+#      which must give the same bytes;
 #   6. code hygiene: the tree is clang-formatted and clang-tidy finds nothing;
 #   7. a fresh Debian 12 and a fresh Debian 13, one after the other: in a minimal system made for
 #      the purpose, ./run.sh until the panel's window shows, then this command's first stage; in
 #      the release this machine does not run, stages 5 and 6 too (tests/fresh/run.sh; needs root);
 #   8. the Windows build (scripts/windows.sh) under Wine: the endpoint's test and the end-to-end
-#      test against varnex.exe.
+#      test against varnex.exe; its hardening; and varnex.exe built twice more from two clones,
+#      which must give the same bytes.
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage, and
 # installs and builds only what that stage needs.
 # Every configure option is given each time: a quick run must not leave a full run without its
@@ -69,6 +71,8 @@ bench/run.sh --quick
 
 stage "Debian package"
 tests/package/test-package.sh build
+stage "Debian package, built twice"
+tests/package/reproducible.sh deb
 
 stage "code hygiene"
 scripts/hygiene.sh
@@ -85,5 +89,8 @@ stage "Windows, under Wine (built)"
 scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON -DVARNEX_WERROR=$werror \
     -DVARNEX_WINDOWS_BUILD="$windows_build_dir"
 (cd build && ctest --output-on-failure --timeout 1800 -L windows)
-echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package, hygiene," \
-    "fresh Debian 12 and 13, Windows under Wine, in $((SECONDS / 60)) min."
+stage "Windows, varnex.exe built twice"
+tests/package/reproducible.sh exe
+echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package and its" \
+    "reproducibility, hygiene, fresh Debian 12 and 13, Windows under Wine and its" \
+    "reproducibility, in $((SECONDS / 60)) min."
