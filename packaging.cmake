@@ -3,6 +3,13 @@
 # that lintian accepts.
 include(GNUInstallDirs)
 install(TARGETS varnex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Stripped as Debian strips its own programs (dh_strip), without the compilers' names either.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/varnex\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 install(FILES app/varnex.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES app/example.varnex.panel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES window/icons/varnex.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
@@ -38,6 +45,8 @@ string(REPLACE "\n" "\n " license " ${license}")
 configure_file(packaging/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY)
 install(FILES ${compressed}/changelog.gz ${CMAKE_CURRENT_BINARY_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME varnex)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varnex)
@@ -64,5 +73,11 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# A umask that keeps others out reaches neither the package's folders nor its archive members.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/folders.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/archive-modes.cmake)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Every time in the package is the commit's, read as the package is made (see there).
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/package-time.cmake)
+set(CPACK_VARNEX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 include(CPack)

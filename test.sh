@@ -5,14 +5,16 @@
 #      (build-asan/), where any report fails the run;
 #   3. each fuzz target for a short while (scripts/fuzz.sh);
 #   4. the benchmarks once, briefly, to show they build and run (no figure can fail it);
-#   5. the Debian package: built, checked (lintian, AppStream, icons), and as root installed and
-#      removed again;
+#   5. the Debian package: built, checked (lintian, hardening-check, AppStream, icons), and as
+#      root installed and removed again; then built twice more from two clones of the commit,
+#      which must give the same bytes;
 #   6. code hygiene: the tree is clang-formatted and clang-tidy finds nothing;
 #   7. a fresh Debian 12 and a fresh Debian 13, one after the other: in a minimal system made for
 #      the purpose, ./run.sh until the panel's window shows, then this command's first stage; in
 #      the release this machine does not run, stages 5 and 6 too (tests/fresh/run.sh; needs root);
 #   8. the Windows build (scripts/windows.sh) under Wine: the endpoint's test and the end-to-end
-#      test against varnex.exe, at 100 % and 150 %;
+#      test against varnex.exe, at 100 % and 150 %; its hardening; and varnex.exe built twice
+#      more from two clones, which must give the same bytes;
 #   9. what a Windows screen reader meets, through UI Automation under Debian 13's Wine 10, in
 #      the fresh Debian 13 of stage 7, kept for it (tests/uia; needs root).
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage, and
@@ -80,6 +82,8 @@ bench/run.sh --quick
 
 stage "Debian package"
 tests/package/test-package.sh build
+stage "Debian package, built twice"
+tests/package/reproducible.sh deb
 
 stage "code hygiene"
 scripts/hygiene.sh
@@ -104,5 +108,9 @@ if [ -n "$trixie" ]; then
 else
     echo "UI Automation check skipped: the fresh Debian 13 needs root"
 fi
-echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package, hygiene," \
-    "fresh Debian 12 and 13, Windows under Wine and its UI Automation, in $((SECONDS / 60)) min."
+
+stage "Windows, varnex.exe built twice"
+tests/package/reproducible.sh exe
+echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package and its" \
+    "reproducibility, hygiene, fresh Debian 12 and 13, Windows under Wine, its UI Automation and" \
+    "its reproducibility, in $((SECONDS / 60)) min."

@@ -14,6 +14,9 @@
 # release's own (14 and 19).
 set -euo pipefail
 group=${1:-run}
+# Packages installed without their recommendations whatever the group (devscripts recommends
+# dozens of packages, Debian's keyrings among them, that nothing here uses).
+bare=()
 case $group in
 run | quick | test | package | hygiene | screenshot | windows | uia) ;;
 *) echo "usage: $0 [run|quick|test|package|hygiene|screenshot|windows|uia]" >&2; exit 2 ;;
@@ -26,10 +29,13 @@ if [ "$group" = windows ]; then
     # flock (util-linux) for one Qt build at a time; icotool for the program's icon.
     packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build qt6-base-dev)
     packages+=(qt6-base-dev-tools dpkg-dev xz-utils perl util-linux icoutils)
+    # objdump for Windows programs, to check the .exe's hardening; git for the commit's time.
+    packages+=(binutils-mingw-w64-x86-64 git)
 else
     # run: the compiler, CMake, Qt's widgets with moc/uic, its X11 platform plugin, and the font the
-    # form is designed in.
+    # form is designed in; dpkg-buildflags (dpkg-dev) for the hardening flags of every build.
     packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins fonts-liberation)
+    packages+=(dpkg-dev)
     # libxcb's headers: on X11 the panel asks the X server whether a key is still down.
     packages+=(libxcb1-dev)
     # Qt's Wayland platform: the panel runs natively on a Wayland desktop (else through XWayland).
@@ -74,8 +80,13 @@ if [ "$group" = package ] || [ "$group" = test ]; then
     # The Debian package: its dependencies from the binary (dpkg-shlibdeps, file) and a check of
     # its menu entry.
     packages+=(dpkg-dev file desktop-file-utils)
-    # The package as a distribution checks it: lintian, and appstreamcli for its metadata.
+    # The package as a distribution checks it: lintian, and appstreamcli for its metadata;
+    # hardening-check (devscripts, on Debian 12 and 13) for its program.
     packages+=(lintian appstream)
+    bare+=(devscripts)
+    # The package's times are its commit's (git); a second build from a clone of the commit
+    # must give the same bytes.
+    packages+=(git)
     # man finds the installed manual page.
     packages+=(man-db)
     # rsvg-convert, to check that the menu icons are the scalable drawing (scripts/icons.sh).
@@ -88,11 +99,16 @@ if [ "$group" = hygiene ] || [ "$group" = test ]; then
     packages+=(clang-format clang-tidy git)
 fi
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+    installed "$p" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+missing_bare=()
+for p in "${bare[@]}"; do
+    installed "$p" || missing_bare+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_bare[@]} -eq 0 ] && exit 0
 
 # The panel's own packages come without their recommendations (desktop themes, translations,
 # systemd): it needs none of them, and on a fresh system that is 100 packages fewer to install.
@@ -101,9 +117,14 @@ if [ "$group" = run ] || [ "$group" = windows ]; then
     recommends=(--no-install-recommends)
 fi
 
-echo "Installing: ${missing[*]}"
+echo "Installing: ${missing[*]} ${missing_bare[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq "${recommends[@]}" "${missing[@]}" </dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+    "${sudo[@]}" apt-get install -y -qq "${recommends[@]}" "${missing[@]}" </dev/null
+fi
+if [ ${#missing_bare[@]} -gt 0 ]; then
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing_bare[@]}" </dev/null
+fi

@@ -5,8 +5,8 @@
 # clone of the project (its committed HEAD) into it, and in a container there runs ./run.sh until
 # the panel's window shows on an X server, then the test command's first stage. In a release
 # other than this machine's it runs the stages whose tools differ between releases too: the
-# Debian package (built, lintian-checked by that release, installed, run) and code hygiene. Prints
-# how long each step takes.
+# Debian package (built, checked by that release's lintian and hardening-check, installed, run,
+# built twice more to the same bytes) and code hygiene. Prints how long each step takes.
 #
 # The Debian 13 system also proves what a Windows screen reader meets (Wine 10, which can read a
 # Qt window through UI Automation, is Debian 13's): with VARNEX_FRESH_KEEP=DIR the system is kept
@@ -75,6 +75,7 @@ inside() {
     step "VARNEX_QUICK=1 ./test.sh" env VARNEX_QUICK=1 ./test.sh </dev/null
     if [ "${VARNEX_FRESH_ALL:-}" = 1 ]; then
         step "package stage" sh -c 'scripts/deps.sh package && tests/package/test-package.sh build'
+        step "package built twice" tests/package/reproducible.sh deb
         step "hygiene stage" sh -c 'scripts/deps.sh hygiene && scripts/hygiene.sh'
     fi
     if [ "${VARNEX_FRESH_KEPT:-}" = 1 ]; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it as a distribution and a user would meet it: lintian
-# finds no error or warning, its AppStream data is valid, its icons are the drawing at every
-# size; it installs with apt-get, puts varnex on PATH, its manual page, menu entry and icons in
-# place, the menu entry's command shows the panel, and it removes cleanly.
+# finds no error, warning or info tag, hardening-check finds its program hardened as Debian's
+# own, its AppStream data is valid, its icons are the drawing at every size; it installs with
+# apt-get, puts varnex on PATH, its manual page, menu entry and icons in place, the menu entry's
+# command shows the panel, and it removes cleanly.
 # Installs into this system, so that part runs as root only, and not where varnex is already
 # installed.
 set -euo pipefail
@@ -26,14 +27,35 @@ case "$(dpkg-deb -f "$deb" Recommends)" in
     *) echo "Qt's Wayland plugin is not recommended" >&2; exit 1 ;;
 esac
 
-# Lintian as the archive would run it; info tags are shown but do not fail the check.
-lintian --display-info --fail-on error,warning "$deb" 2> >(grep -v 'root privileges' >&2)
-echo "lintian: no error, no warning"
+# Lintian as the archive would run it, info tags included: the hardening tags are info tags.
+lintian --display-info --fail-on error,warning,info "$deb" 2> >(grep -v 'root privileges' >&2)
+echo "lintian: no error, no warning, no info tag"
 
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 dpkg-deb -x "$deb" "$tree"
 [ -x "$tree/usr/bin/varnex" ]
+# Hardened as Debian's own programs: every line of hardening-check says yes. Stack clash
+# protection shows only in functions whose frame passes a page, which the panel may not have:
+# there hardening-check says "unknown", and the compiler's own record of its options in the
+# unstripped program says whether every file was built with it.
+report=$(hardening-check --verbose "$tree/usr/bin/varnex") || { echo "$report" >&2; exit 1; }
+echo "$report"
+if grep -v -e '^/' -e '^	' -e ': yes' <<<"$report" \
+    | grep -v '^ Stack clash protection: unknown, no -fstack-clash-protection instructions found$'; then
+    echo "hardening-check: the lines above are not yes" >&2
+    exit 1
+fi
+producers=$(readelf --debug-dump=info "$build/app/varnex" | sed -n 's/.*DW_AT_producer.*): //p')
+[ -n "$producers" ] || { echo "$build/app/varnex has no debug information" >&2; exit 1; }
+for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection; do
+    if grep -v -e " $flag\( \|=\|$\)" <<<"$producers"; then
+        echo "compiled without $flag: the files above" >&2
+        exit 1
+    fi
+done
+echo "hardening-check: every line yes, stack clash protection unknown there and in all" \
+    "$(wc -l <<<"$producers") files' compiler options"
 # The metadata as `appstreamcli validate` checks it, and the menu entry it launches.
 appstreamcli validate-tree --no-net "$tree"
 for size in "${icon_sizes[@]}"; do

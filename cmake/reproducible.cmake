@@ -1,0 +1,6 @@
+# The same commit builds the same bytes wherever it is checked out and built: the source and
+# build folders are mapped out of the objects (debug information, __FILE__). GCC tries the last
+# mapping first: the build folder's, which may lie inside the source folder. The generated files
+# (moc, uic, rcc) lie in the build folder, and moc names its headers relative to it.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                    -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds what the project ships twice from the committed HEAD and checks that both builds are
+# the same bytes:
+#   tests/package/reproducible.sh deb   the Debian package (the program alone, no tests);
+#   tests/package/reproducible.sh exe   varnex.exe (scripts/windows.sh, against the cached Qt).
+# Each build is from a clone of its own at a path of its own, made at its own time, with its own
+# umask, locale and time zone, and no SOURCE_DATE_EPOCH given: the times must come from the
+# commit. Checks too that neither clone's path is in what it built (for the package, in its
+# unstripped program) and, for the package, that every time in it is the commit's. Prints the
+# two builds' SHA-256 sums and what it took.
+set -euo pipefail
+start=$SECONDS
+what=${1:-}
+case $what in
+deb | exe) ;;
+*) echo "usage: $0 deb|exe" >&2; exit 2 ;;
+esac
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+commit=$(git -C "$source_dir" rev-parse HEAD)
+commit_time=$(git -C "$source_dir" log -1 --format=%ct "$commit")
+work=$(mktemp -d /var/tmp/varnex-reproducible.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# In a clone, as given: the package, or the Windows build.
+make_deb() {
+    scripts/build.sh -DVARNEX_TESTS=OFF && (cd build && cpack -G DEB)
+}
+make_exe() {
+    scripts/windows.sh
+}
+
+# build CLONE UMASK LOCALE TIME_ZONE
+build() {
+    local clone=$1
+    mkdir -p "$(dirname "$clone")"
+    git clone --quiet --no-checkout "$source_dir" "$clone"
+    (
+        umask "$2"
+        git -C "$clone" checkout --quiet --detach "$commit"
+        cd "$clone"
+        export LC_ALL=$3 TZ=$4
+        unset SOURCE_DATE_EPOCH VARNEX_BUILD_DIR
+        if ! "make_$what" >build.log 2>&1; then
+            cat build.log >&2
+            exit 1
+        fi
+    )
+    echo "built in $clone (umask $2, LC_ALL=$3, TZ=$4)"
+}
+one=$work/one
+two=$work/second/a/longer/path
+build "$one" 0022 C.UTF-8 UTC
+build "$two" 0077 C XST-14
+
+if [ "$what" = deb ]; then
+    products=("$one"/build/varnex_*.deb "$two"/build/varnex_*.deb)
+    programs=("$one/build/app/varnex" "$two/build/app/varnex")
+else
+    products=("$one/build-windows/app/varnex.exe" "$two/build-windows/app/varnex.exe")
+    programs=("${products[@]}")
+fi
+sha256sum "${products[@]}"
+for program in "${programs[@]}"; do
+    if grep -q -a -F "$work" "$program"; then
+        echo "$program holds the path it was built at" >&2
+        exit 1
+    fi
+done
+if [ "$what" = deb ]; then
+    expected=$(date -u -d "@$commit_time" '+%Y-%m-%d %H:%M:%S')
+    times=$(dpkg-deb --fsys-tarfile "${products[0]}" | tar -t -v --full-time --utc |
+        awk '{ print $4, $5 }' | sort -u)
+    if [ "$times" != "$expected" ]; then
+        echo "times in the package other than the commit's ($expected UTC):" >&2
+        grep -vxF "$expected" <<<"$times" >&2
+        exit 1
+    fi
+fi
+if ! cmp "${products[@]}"; then
+    if [ "$what" = deb ]; then
+        diff <(dpkg-deb -I "${products[0]}" && dpkg-deb -c "${products[0]}") \
+            <(dpkg-deb -I "${products[1]}" && dpkg-deb -c "${products[1]}") >&2 || true
+        cmp "${programs[@]}" >&2 || true
+    fi
+    echo "the two builds differ" >&2
+    exit 1
+fi
+echo "reproducible: the same $what twice from $(git -C "$source_dir" log -1 --format=%h)," \
+    "in $((SECONDS - start)) s"
