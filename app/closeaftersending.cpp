@@ -3,7 +3,7 @@
 #include "board/tnmudp.h"
 
 #include <QApplication>
-#include <QEvent>
+#include <QCloseEvent>
 #include <QWidget>
 
 CloseAfterSending::CloseAfterSending(QWidget *window, TNMUDP *endpoint)
@@ -19,15 +19,26 @@ bool CloseAfterSending::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window)
         return false;
-    if (event->type() == QEvent::Close && !m_waiting && m_endpoint->Sending()) {
-        m_waiting = true;
-        m_window->setCursor(Qt::BusyCursor);
+    if (event->type() == QEvent::Close && holdsClose(static_cast<QCloseEvent *>(event))) {
         event->ignore();
         return true;
     }
     // A box over the window has closed: it may have been the last thing to wait for.
     if (event->type() == QEvent::WindowUnblocked && m_waiting)
         QMetaObject::invokeMethod(this, &CloseAfterSending::closeIfDone, Qt::QueuedConnection);
+    return false;
+}
+
+bool CloseAfterSending::holdsClose(QCloseEvent *)
+{
+    if (!m_endpoint->Sending())
+        return false;
+    if (!m_waiting) {
+        m_waiting = true;
+        m_window->setCursor(Qt::BusyCursor);
+        return true;
+    }
+    emit insisted();
     return false;
 }
 

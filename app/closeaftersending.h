@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QCloseEvent;
 class QWidget;
 class TNMUDP;
 
@@ -9,17 +10,22 @@ class TNMUDP;
 // with the busy cursor, until each has gone out or failed, any failure's box shown over it;
 // then it closes, and the program ends. A process without a window would hold the port and
 // the board's replies, unseen. Asked to close a second time meanwhile, it closes at once: the
-// user has insisted. The wait is bounded by the lookups' patience.
+// user has insisted, and insisted() says so first. The wait is bounded by the lookups' patience.
 class CloseAfterSending : public QObject {
     Q_OBJECT
 
 public:
     CloseAfterSending(QWidget *window, TNMUDP *endpoint); // owned by the window
 
+signals:
+    // A second close while commands wait: the program is to end without waiting for them.
+    void insisted();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool holdsClose(QCloseEvent *event); // whether the close is held back
     void closeIfDone();
 
     QWidget *m_window;
