@@ -43,7 +43,7 @@ EndRequests::EndRequests(QObject *parent) : QObject(parent), m_watch(std::make_u
         while (::read(sockets[1], bytes, sizeof bytes) > 0) { }
         QCoreApplication::quit();
     });
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = onRequest;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -353,9 +353,8 @@ private slots:
         auto *lookups = queue.findChild<HostLookup *>();
         QVERIFY(lookups);
         QSignalSpy answered(lookups, &HostLookup::answered);
-        const QList<QPair<QString, QByteArray>> presses = {{"hung1.test", "a"},
-            {"quick.test", "b"}, {"hung2.test", "c"}, {" 127.0.0.9 ", "d"}, {"nosuch.test", "e"},
-            {"hung1.test", "f"}};
+        const QList<QPair<QString, QByteArray>> presses = {{"hung1.test", "a"}, {"quick.test", "b"},
+            {"hung2.test", "c"}, {" 127.0.0.9 ", "d"}, {"nosuch.test", "e"}, {"hung1.test", "f"}};
         for (const auto &[host, message] : presses)
             Dispatch([&] { queue.push(host, 7777, message); });
         QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 10000); // quick.test's and nosuch.test's
@@ -367,8 +366,8 @@ private slots:
         QStringList dropped;
         for (const SendQueue::Unsent &u : unsent)
             dropped << u.host + ' ' + QString::number(u.port) + ' ' + u.message;
-        QCOMPARE(dropped,
-            (QStringList {"hung1.test 7777 a", "hung2.test 7777 c", "hung1.test 7777 f"}));
+        QCOMPARE(
+            dropped, (QStringList {"hung1.test 7777 a", "hung2.test 7777 c", "hung1.test 7777 f"}));
         QVERIFY(queue.isEmpty());
 
         releaseHung();

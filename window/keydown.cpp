@@ -39,8 +39,8 @@ std::optional<std::bitset<256>> ModifierKeysAtServer()
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return std::nullopt;
-    xcb_get_modifier_mapping_reply_t *mapping = xcb_get_modifier_mapping_reply(
-        connection, xcb_get_modifier_mapping(connection), nullptr);
+    xcb_get_modifier_mapping_reply_t *mapping
+        = xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
     if (!mapping)
         return std::nullopt;
     std::bitset<256> modifiers;

@@ -249,13 +249,13 @@ private:
         QStringList steps;
         const QPoint at = origin(window);
         const auto clickAt = [&](QPoint p) {
-            steps << "mousemove" << "--sync" << QString::number(at.x() + p.x())
-                  << QString::number(at.y() + p.y()) << "click" << "1";
+            steps += {"mousemove", "--sync", QString::number(at.x() + p.x()),
+                QString::number(at.y() + p.y()), "click", "1"};
         };
         for (const auto &[address, button] : presses) {
             clickAt(AddressField);
             // Typed as keys: "type" takes the rest of the line, and nothing could follow it.
-            steps << "key" << "--delay" << "1" << "ctrl+a" << "BackSpace";
+            steps += {"key", "--delay", "1", "ctrl+a", "BackSpace"};
             for (const QChar c : address)
                 steps << (c == '.' ? QStringLiteral("period") : QString(c));
             clickAt(button);
@@ -652,7 +652,7 @@ private slots:
         }
         closeWindow(window);
         if (secondClose) {
-            QCOMPARE(exitCode(), 0); // within 15 s, long before the name's answer would have gone out
+            QCOMPARE(exitCode(), 0); // at once: the name's answer is not waited for
             QCOMPARE(board.receive(0), std::nullopt);
             return;
         }
@@ -700,8 +700,7 @@ private slots:
             QVERIFY(session.clientRegistered());
         // All in one go, well within the name server's 2.5 s and the resolver's 3.
         pressAll(window,
-            {{"board.late.test", Rele1On}, {"board.dead.test", Rele1Off},
-                {"192.0.2.2", Rele2On}});
+            {{"board.late.test", Rele1On}, {"board.dead.test", Rele1Off}, {"192.0.2.2", Rele2On}});
 
         if (request == QLatin1String("SIGTERM")) {
             m_panel->terminate();

@@ -37,10 +37,7 @@ struct SessionManager::Callbacks {
         callbacks->close_connection = {closeConnection, data};
         callbacks->set_properties = {setProperties, data};
         callbacks->delete_properties = {deleteProperties, data};
-        callbacks->get_properties = {[](SmsConn sms, SmPointer) {
-                                         SmsReturnProperties(sms, 0, nullptr);
-                                     },
-            data};
+        callbacks->get_properties = {getProperties, data};
         return 1;
     }
     static Status registerClient(SmsConn sms, SmPointer data, char *previousId)
@@ -84,6 +81,7 @@ struct SessionManager::Callbacks {
             SmFreeProperty(properties[i]);
         std::free(properties);
     }
+    static void getProperties(SmsConn sms, SmPointer) { SmsReturnProperties(sms, 0, nullptr); }
     static void deleteProperties(SmsConn, SmPointer, int count, char **names)
     {
         for (int i = 0; i < count; ++i)
@@ -98,8 +96,9 @@ SessionManager::SessionManager()
     // is what the test waits for.
     IceSetIOErrorHandler([](IceConn) {});
     char error[256] = {};
-    if (!SmsInitialize("varnex-tests", "1.0", Callbacks::newClient, this,
-            [](char *) -> Bool { return True; }, sizeof error, error)
+    if (!SmsInitialize(
+            "varnex-tests", "1.0", Callbacks::newClient, this, [](char *) -> Bool { return True; },
+            sizeof error, error)
         || !IceListenForConnections(&m_listenerCount, &m_listeners, sizeof error, error))
         return;
     // The client authenticates by being on this machine, as with a session manager run with
