@@ -8,6 +8,7 @@
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 constexpr std::array<int, 3> Requests = {SIGTERM, SIGHUP, SIGINT};
@@ -29,6 +30,16 @@ struct EndRequests::Watch {
     std::array<struct sigaction, Requests.size()> before {};
     std::array<bool, Requests.size()> handled {};
     QSocketNotifier *woken = nullptr;
+
+    // The signals as they were: one after the first, should that not have ended the program,
+    // ends it.
+    void restore()
+    {
+        for (std::size_t i = 0; i < Requests.size(); ++i) {
+            if (std::exchange(handled[i], false))
+                ::sigaction(Requests[i], &before[i], nullptr);
+        }
+    }
 };
 
 EndRequests::EndRequests(QObject *parent) : QObject(parent), m_watch(std::make_unique<Watch>())
@@ -38,10 +49,11 @@ EndRequests::EndRequests(QObject *parent) : QObject(parent), m_watch(std::make_u
         return; // the signals keep their default: they end the program at once
     wakeSocket = sockets[0];
     m_watch->woken = new QSocketNotifier(sockets[1], QSocketNotifier::Read, this);
-    connect(m_watch->woken, &QSocketNotifier::activated, this, [sockets] {
+    connect(m_watch->woken, &QSocketNotifier::activated, this, [watch = m_watch.get()] {
         char bytes[16];
-        while (::read(sockets[1], bytes, sizeof bytes) > 0) { }
-        QCoreApplication::quit();
+        while (::read(watch->sockets[1], bytes, sizeof bytes) > 0) { }
+        QCoreApplication::quit(); // all done when it returns: what a later signal ends is over
+        watch->restore();
     });
     struct sigaction action = {};
     action.sa_handler = onRequest;
@@ -57,10 +69,7 @@ EndRequests::EndRequests(QObject *parent) : QObject(parent), m_watch(std::make_u
 
 EndRequests::~EndRequests()
 {
-    for (std::size_t i = 0; i < Requests.size(); ++i) {
-        if (m_watch->handled[i])
-            ::sigaction(Requests[i], &m_watch->before[i], nullptr);
-    }
+    m_watch->restore();
     wakeSocket = -1;
     delete m_watch->woken; // before the socket it watches goes
     for (const int socket : m_watch->sockets) {
