@@ -355,8 +355,8 @@ private slots:
         QSignalSpy answered(lookups, &HostLookup::answered);
         const QList<QPair<QString, QByteArray>> presses = {{"hung1.test", "a"}, {"quick.test", "b"},
             {"hung2.test", "c"}, {" 127.0.0.9 ", "d"}, {"nosuch.test", "e"}, {"hung1.test", "f"}};
-        for (const auto &[host, message] : presses)
-            Dispatch([&] { queue.push(host, 7777, message); });
+        for (const auto &press : presses)
+            Dispatch([&] { queue.push(press.first, 7777, press.second); });
         QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 10000); // quick.test's and nosuch.test's
         QVERIFY(sent.isEmpty());
 
