@@ -1,7 +1,11 @@
 #pragma once
 
+#include "window/keydown.h"
+
 #include <QObject>
 
+class KeysHeld;
+class QCloseEvent;
 class QWidget;
 class TNMUDP;
 
@@ -9,20 +13,32 @@ class TNMUDP;
 // with the busy cursor, until each has gone out or failed, any failure's box shown over it;
 // then it closes, and the program ends. A process without a window would hold the port and
 // the board's replies, unseen. Asked to close a second time meanwhile, it closes at once: the
-// user has insisted. The wait is bounded by the lookups' patience.
+// user has insisted, and insisted() says so first. The wait is bounded by the lookups' patience.
+//
+// A close key held down is repeated, by the window manager or by Windows, and each repeat asks
+// the window to close again: a close that comes while the key of the first close has been down
+// ever since is that first close, not a second one.
 class CloseAfterSending : public QObject {
     Q_OBJECT
 
 public:
-    CloseAfterSending(QWidget *window, TNMUDP *endpoint); // owned by the window
+    // Owned by the window. closeKeys: the keys down now that can close a window (tests give
+    // their own).
+    CloseAfterSending(QWidget *window, TNMUDP *endpoint, KeysDownQuery closeKeys = {});
+
+signals:
+    // A second close while commands wait: the program is to end without waiting for them.
+    void insisted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool holdsClose(QCloseEvent *event); // whether the close is held back
     void closeIfDone();
 
     QWidget *m_window;
     TNMUDP *m_endpoint;
+    KeysHeld *m_firstCloseKeys;
     bool m_waiting = false;
 };

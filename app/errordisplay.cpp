@@ -1,12 +1,12 @@
 #include "app/errordisplay.h"
 
 #include "app/boxkeys.h"
+#include "app/programlog.h"
 
 #include "board/exception.h"
 #include "window/unit1.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -22,6 +22,11 @@ ErrorBox &replacement()
 {
     static ErrorBox box;
     return box;
+}
+
+QString caption()
+{
+    return ApplicationTitle(QCoreApplication::applicationFilePath());
 }
 
 // Tells whether the user took the box away: by its button, its key, or the window manager's
@@ -91,21 +96,31 @@ void ShowException(const Exception &failure)
     texts << text;
     if (texts.size() > 1)
         return; // the open box's loop shows it next
-    const QString caption = ApplicationTitle(QCoreApplication::applicationFilePath());
     while (!texts.isEmpty()) {
         if (replacement()) {
-            replacement()(texts.first(), caption);
-        } else if (!showModalBox(texts.first(), caption)) {
+            replacement()(texts.first(), caption());
+        } else if (!showModalBox(texts.first(), caption())) {
             // The application is ending (a logout) and took the box away unread; no box can
-            // be shown any more. Rather than holding the logout up, the messages go where the
-            // desktop keeps a program's errors: its error output, or the journal.
-            for (const QString &unread : std::as_const(texts))
-                qWarning().noquote() << caption + QStringLiteral(": ") + unread;
-            texts.clear();
+            // be shown any more. Rather than holding the logout up, the messages go to the log.
+            LogUnreadErrors();
             break;
         }
-        texts.removeFirst();
+        if (!texts.isEmpty()) // unless the end came while it was shown, and wrote them all
+            texts.removeFirst();
     }
+}
+
+void LogException(const Exception &failure)
+{
+    WriteLogLine(caption() + QStringLiteral(": ") + ErrorText(failure.Message()));
+}
+
+void LogUnreadErrors()
+{
+    QStringList &texts = toShow();
+    for (const QString &unread : std::as_const(texts))
+        WriteLogLine(caption() + QStringLiteral(": ") + unread);
+    texts.clear();
 }
 
 void SetErrorBox(ErrorBox box)

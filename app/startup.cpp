@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
 #include "app/closeaftersending.h"
+#include "app/endrequests.h"
+#include "app/endwithoutwaiting.h"
 #include "app/errordisplay.h"
 #include "board/dispatch.h"
 #include "board/tnmudp.h"
@@ -77,8 +79,12 @@ int RunApplication()
         Form1->show();
         // Once the window is on screen, say so if another program holds our port.
         new FirstExposure(Form1, [] { Dispatch([] { Form1->NMUDP1->CheckBound(); }); });
-        // What the user pressed before closing still goes out, or fails in its box, first.
-        new CloseAfterSending(Form1, Form1->NMUDP1);
+        // What the user pressed before closing still goes out, or fails in its box, first;
+        // any other end (a second close, the session's) waits for nothing.
+        auto *closing = new CloseAfterSending(Form1, Form1->NMUDP1);
+        auto *ending = new EndWithoutWaiting(Form1, Form1->NMUDP1);
+        QObject::connect(closing, &CloseAfterSending::insisted, ending, &EndWithoutWaiting::end);
+        new EndRequests(Form1);
         QApplication::exec();
     });
     Form1 = nullptr;

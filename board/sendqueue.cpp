@@ -44,13 +44,13 @@ void SendQueue::push(const QString &host, quint16 port, const QByteArray &messag
         return;
     }
     if (destination.kind == Destination::Dotted) {
-        m_waiting.append({0, destination.address, port, message});
+        m_waiting.append({0, {}, destination.address, port, message});
         return;
     }
     int &lookup = m_lookups[destination.name];
     if (lookup == 0)
         lookup = m_hostLookup->start(destination.name);
-    m_waiting.append({lookup, std::nullopt, port, message});
+    m_waiting.append({lookup, destination.name, std::nullopt, port, message});
 }
 
 void SendQueue::lookedUp(int lookup, std::optional<IPv4> address)
@@ -64,6 +64,22 @@ void SendQueue::lookedUp(int lookup, std::optional<IPv4> address)
         }
     }
     sendReady();
+}
+
+QList<SendQueue::Unsent> SendQueue::stopWaiting()
+{
+    QList<Unsent> unsent;
+    for (auto waiting = m_waiting.begin(); waiting != m_waiting.end();) {
+        if (waiting->lookup == 0) {
+            ++waiting;
+            continue;
+        }
+        unsent.append({waiting->host, waiting->port, waiting->message});
+        waiting = m_waiting.erase(waiting);
+    }
+    m_lookups.clear();
+    sendReady();
+    return unsent;
 }
 
 void SendQueue::sendReady()

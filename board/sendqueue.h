@@ -35,6 +35,18 @@ public:
 
     bool isEmpty() const { return m_waiting.isEmpty(); }
 
+    // A command dropped by stopWaiting(): its name was still being looked up.
+    struct Unsent {
+        QString host;
+        quint16 port;
+        QByteArray message;
+    };
+
+    // The program is ending and waits for no lookup: every command whose address is known goes
+    // out now, in turn, its failure shown through the dispatch; those still waiting for a lookup
+    // are dropped and returned, oldest first. Answers that come later find nothing to send.
+    QList<Unsent> stopWaiting();
+
 signals:
     // Every command pressed so far has gone out or failed.
     void drained();
@@ -42,6 +54,7 @@ signals:
 private:
     struct Waiting {
         int lookup; // 0 once the address is known or the lookup failed
+        QString host; // the name looked up, for the log if it is dropped
         std::optional<IPv4> address;
         quint16 port;
         QByteArray message;

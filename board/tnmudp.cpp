@@ -1,6 +1,5 @@
 #include "board/tnmudp.h"
 
-#include "board/sendqueue.h"
 #include "board/udpsockerror.h"
 
 #include <QSocketNotifier>
@@ -58,6 +57,11 @@ void TNMUDP::SendDatagram(const char *bytes, int length)
 bool TNMUDP::Sending() const
 {
     return !m_sends->isEmpty();
+}
+
+QList<SendQueue::Unsent> TNMUDP::StopWaiting()
+{
+    return m_sends->stopWaiting();
 }
 
 void TNMUDP::sendTo(IPv4 address, quint16 port, const QByteArray &message)

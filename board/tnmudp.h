@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/ipv4address.h"
+#include "board/sendqueue.h"
 #include "board/udpsocket.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 #include <optional>
 
 class QSocketNotifier;
-class SendQueue;
 
 // The program's UDP endpoint: one IPv4 datagram socket bound to 0.0.0.0:LocalPort, used for
 // both directions. It sends to RemoteHost:RemotePort and announces every datagram that arrives.
@@ -49,6 +49,10 @@ public:
     // Whether datagrams given to SendDatagram still wait to go out; AllSent() follows when none
     // does any more.
     bool Sending() const;
+
+    // The program is ending: datagrams whose address is known go out now, those still waiting
+    // for a name's lookup are dropped and returned. Sending() is false after it.
+    QList<SendQueue::Unsent> StopWaiting();
 
     // Copies the datagram just announced into buffer (at most length bytes) and sets length to
     // the number copied. Valid while OnDataReceived runs.

@@ -48,6 +48,8 @@ if [ "$group" = quick ] || [ "$group" = test ] || [ "$group" = uia ]; then
     # Xvfb and xdotool drive the real program; iproute2, util-linux and mount give the tests a
     # network of their own; libx11-dev lets the end-to-end test close the window and look at it.
     packages+=(xvfb xdotool iproute2 util-linux mount libx11-dev)
+    # libSM and libICE: the end-to-end test logs the panel out as an X session manager does.
+    packages+=(libsm-dev libice-dev)
     # openbox: the end-to-end test runs again under a real window manager; xprop (x11-utils)
     # tells when it has taken the screen.
     packages+=(openbox x11-utils)

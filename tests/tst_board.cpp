@@ -316,6 +316,66 @@ private slots:
         QCOMPARE(m_shown, QStringList {QString()});
     }
 
+    // The program ends while commands wait behind names that hang: those whose address is known
+    // go out at once, in the order pressed, a lookup that failed is shown as failed, and those
+    // still waiting for a lookup are handed back, each with its name, and never sent, even once
+    // their answers come.
+    void stopWaiting()
+    {
+        struct Hang {
+            std::mutex mutex;
+            std::condition_variable released;
+            bool release = false;
+        };
+        const auto hang = std::make_shared<Hang>();
+        const auto releaseHung = [hang] {
+            const std::lock_guard<std::mutex> lock(hang->mutex);
+            hang->release = true;
+            hang->released.notify_all();
+        };
+        const auto releaseAtEnd = qScopeGuard(releaseHung);
+        const HostLookup::Resolver resolve = [hang](const QString &name) -> std::optional<IPv4> {
+            if (name.startsWith(QLatin1String("hung"))) {
+                std::unique_lock<std::mutex> lock(hang->mutex);
+                hang->released.wait(lock, [&] { return hang->release; });
+                return 0x7f000001;
+            }
+            if (name == QLatin1String("quick.test"))
+                return 0x7f000002;
+            return std::nullopt;
+        };
+        QStringList sent;
+        SendQueue queue(
+            [&](IPv4 address, quint16 port, const QByteArray &message) {
+                sent << FormatIPv4(address) + ' ' + QString::number(port) + ' ' + message;
+            },
+            nullptr, std::chrono::milliseconds(60000), resolve);
+        auto *lookups = queue.findChild<HostLookup *>();
+        QVERIFY(lookups);
+        QSignalSpy answered(lookups, &HostLookup::answered);
+        const QList<QPair<QString, QByteArray>> presses = {{"hung1.test", "a"}, {"quick.test", "b"},
+            {"hung2.test", "c"}, {" 127.0.0.9 ", "d"}, {"nosuch.test", "e"}, {"hung1.test", "f"}};
+        for (const auto &press : presses)
+            Dispatch([&] { queue.push(press.first, 7777, press.second); });
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 10000); // quick.test's and nosuch.test's
+        QVERIFY(sent.isEmpty());
+
+        const QList<SendQueue::Unsent> unsent = queue.stopWaiting();
+        QCOMPARE(sent, (QStringList {"127.0.0.2 7777 b", "127.0.0.9 7777 d"}));
+        QCOMPARE(m_shown, QStringList {"Host Lookup Canceled"});
+        QStringList dropped;
+        for (const SendQueue::Unsent &u : unsent)
+            dropped << u.host + ' ' + QString::number(u.port) + ' ' + u.message;
+        QCOMPARE(
+            dropped, (QStringList {"hung1.test 7777 a", "hung2.test 7777 c", "hung1.test 7777 f"}));
+        QVERIFY(queue.isEmpty());
+
+        releaseHung();
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 4, 10000);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(m_shown.size(), 1);
+    }
+
     // An endpoint destroyed while its lookup waits: the answer is dropped, nothing is sent.
     void endpointGoneBeforeLookupAnswers()
     {

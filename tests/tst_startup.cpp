@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+
 using Step = std::function<void()>;
 
 struct Box {
@@ -27,6 +29,19 @@ class TestStartup : public QObject {
 
 private:
     QList<Box> m_boxes;
+    static inline QStringList s_logged; // the program's log lines (not Qt's own notes)
+
+    // Keeps the program's log lines in s_logged while it lives.
+    static auto logKept()
+    {
+        s_logged.clear();
+        const auto before
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+                  if (m.startsWith(QLatin1String("tst_startup: ")))
+                      s_logged << m;
+              });
+        return qScopeGuard([before] { qInstallMessageHandler(before); });
+    }
 
     // Runs the program with whileRunning called once the event loop is going; it must not
     // leave the window open.
@@ -45,6 +60,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(InTestNetwork(), "run through tests/netns/run.sh");
+        // A name the system's resolver hangs on for a minute, as it may behind dead name
+        // servers: its lookup is given up only after its 30 seconds. Set once for the whole run,
+        // as lookup threads read it.
+        qputenv("VARNEX_SLOW_NAME", "board.dead.test");
+        qputenv("VARNEX_SLOW_MS", "60000");
         SetErrorBox([this](const QString &text, const QString &caption) {
             m_boxes << Box {text, caption, Form1 && Form1->isVisible()};
         });
@@ -187,13 +207,7 @@ private slots:
                 m_boxes << Box {text, caption, Form1 && Form1->isVisible()};
             });
         });
-        static QStringList printed;
-        printed.clear();
-        const auto handler
-            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
-                  if (m.startsWith(QLatin1String("tst_startup: "))) // not Qt's own notes
-                      printed << m;
-              });
+        const auto log = logKept();
         QObject guard;
         QTimer::singleShot(0, &guard, [&] {
             QTimer::singleShot(100, &guard, [] {
@@ -202,10 +216,67 @@ private slots:
             });
             ShowFailure(std::make_exception_ptr(Exception(QStringLiteral("First"))), true);
         });
-        const int code = RunApplication();
-        qInstallMessageHandler(handler);
-        QCOMPARE(code, 0);
-        QCOMPARE(printed, (QStringList {"tst_startup: First.", "tst_startup: Second."}));
+        QCOMPARE(RunApplication(), 0);
+        QCOMPARE(s_logged, (QStringList {"tst_startup: First.", "tst_startup: Second."}));
+    }
+
+    void endWhileLookupsWait_data()
+    {
+        QTest::addColumn<Step>("askToEnd");
+        QTest::addColumn<int>("closesBefore"); // the user's, before the end is asked for
+        QTest::newRow("quit(), as at logout") << Step([] { QCoreApplication::quit(); }) << 0;
+        QTest::newRow("quit() while the first close waits")
+            << Step([] { QCoreApplication::quit(); }) << 1;
+        QTest::newRow("SIGTERM") << Step([] { std::raise(SIGTERM); }) << 0;
+        QTest::newRow("SIGHUP") << Step([] { std::raise(SIGHUP); }) << 0;
+        QTest::newRow("SIGINT") << Step([] { std::raise(SIGINT); }) << 0;
+        QTest::newRow("closed a second time") << Step([] { Form1->close(); }) << 1;
+    }
+    // Asked to end by anything but the window's first close while commands wait for names, one
+    // answered late, one whose lookup hangs: the program ends at once, long before the hung
+    // lookup's 30 seconds. The command pressed last, for a written-out address, goes out first;
+    // the two waiting for their names are written to the log with their commands and names,
+    // and never sent; no box opens.
+    void endWhileLookupsWait()
+    {
+        QFETCH(Step, askToEnd);
+        QFETCH(int, closesBefore);
+        NameServer names;
+        QVERIFY(names.isOpen());
+        names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(2500));
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        const auto log = logKept();
+        bool overran = false;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            const auto press = [](QPushButton *button, const char *address) {
+                Form1->Edit1->setText(address);
+                QTest::mouseClick(button, Qt::LeftButton);
+            };
+            press(Form1->Button2, "board.late.test");
+            press(Form1->Button3, "board.dead.test");
+            press(Form1->Button5, "192.0.2.2");
+            for (int i = 0; i < closesBefore; ++i)
+                Form1->close();
+            askToEnd();
+        });
+        // Far less than the hung lookup's 30 seconds; a program still running then is ended.
+        QTimer::singleShot(15000, &guard, [&] {
+            overran = true;
+            QCoreApplication::exit();
+        });
+        QCOMPARE(RunApplication(), 0);
+        QVERIFY(!overran);
+        const auto got = board.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR1_2\r"));
+        QCOMPARE(board.receive(0), std::nullopt); // the program is gone: nothing more can come
+        QCOMPARE(s_logged,
+            (QStringList {"tst_startup: !SetR1_1 for board.late.test not sent: the program ended "
+                          "while the name was being looked up.",
+                "tst_startup: !SetR0_1 for board.dead.test not sent: the program ended while the "
+                "name was being looked up."}));
+        QVERIFY(m_boxes.isEmpty());
     }
 
     void guardShowsEveryThrow_data()

@@ -32,6 +32,29 @@ std::optional<std::bitset<256>> KeysDownAtServer()
 #endif
 }
 
+std::optional<std::bitset<256>> ModifierKeysAtServer()
+{
+#if QT_CONFIG(xcb)
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    xcb_get_modifier_mapping_reply_t *mapping
+        = xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+    if (!mapping)
+        return std::nullopt;
+    std::bitset<256> modifiers;
+    const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(mapping);
+    const int count = xcb_get_modifier_mapping_keycodes_length(mapping);
+    for (int i = 0; i < count; ++i)
+        modifiers[codes[i]] = codes[i] != 0; // 0 fills the unused places
+    std::free(mapping);
+    return modifiers;
+#else
+    return std::nullopt;
+#endif
+}
+
 std::optional<bool> KeyDownAtServer(quint32 nativeScanCode)
 {
     if (nativeScanCode > 255)

@@ -10,6 +10,9 @@
 // system cannot be asked (elsewhere Qt marks a key's repeats itself).
 std::optional<std::bitset<256>> KeysDownAtServer();
 
+// The keys the X server takes as modifiers (Shift, Control, Alt, the logo keys...).
+std::optional<std::bitset<256>> ModifierKeysAtServer();
+
 // Whether the key with this native scan code is down at the X server at this moment.
 std::optional<bool> KeyDownAtServer(quint32 nativeScanCode);
 

@@ -22,7 +22,8 @@ until [ -s "$displayfile" ] || [ $SECONDS -ge $deadline ] || ! kill -0 $xvfb 2>/
 done
 [ -s "$displayfile" ] || { echo "Xvfb did not start:" >&2; cat "$xvfb_log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$displayfile")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# Nor does a panel here meet the desktop's own session manager, if the tests run on a desktop.
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY SESSION_MANAGER
 if [ -n "$wm" ]; then
     wm_log=$(mktemp)
     "$wm" >"$wm_log" 2>&1 &

@@ -3,6 +3,7 @@
 #include "panel.h"
 #include "peer.h"
 #include "screenreader.h"
+#include "sessionmanager.h"
 #include "xdotool.h"
 
 #include <QProcess>
@@ -15,6 +16,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <memory>
 #include <poll.h>
@@ -23,6 +25,8 @@
 namespace {
 // Where the visible buttons and the reply label sit in the window.
 constexpr QPoint Rele1On {20 + 12 + 34, 80 + 24 + 12};
+constexpr QPoint Rele1Off {20 + 92 + 34, 80 + 24 + 12};
+constexpr QPoint Rele2On {20 + 208 + 34, 80 + 24 + 12};
 constexpr QPoint AddressField {20 + 28 + 100, 8 + 16 + 10};
 constexpr QRect ReplyArea {20 + 13, 80 + 56, 365 - 13 - 2, 93 - 56 - 2};
 
@@ -79,11 +83,11 @@ private:
         return {qRound(p.x() * m_displayScale), qRound(p.y() * m_displayScale)};
     }
 
-    void start(const QStringList &environment = {})
+    void start(const QStringList &environment = {}, bool keepErrors = false)
     {
         m_panel = StartPanel(
             m_screenReader ? DesktopEnvironment() : QProcessEnvironment::systemEnvironment(),
-            environment);
+            environment, keepErrors);
         QVERIFY(m_panel);
     }
 
@@ -241,6 +245,26 @@ private:
         });
     }
 
+    // Types each address into the field and presses its button, in turn, quickly: one xdotool.
+    void pressAll(Window window, const QList<QPair<QString, QPoint>> &presses)
+    {
+        QStringList steps;
+        const QPoint at = origin(window);
+        const auto clickAt = [&](QPoint p) {
+            steps += {"mousemove", "--sync", QString::number(at.x() + p.x()),
+                QString::number(at.y() + p.y()), "click", "1"};
+        };
+        for (const auto &[address, button] : presses) {
+            clickAt(AddressField);
+            // Typed as keys: "type" takes the rest of the line, and nothing could follow it.
+            steps += {"key", "--delay", "1", "ctrl+a", "BackSpace"};
+            for (const QChar c : address)
+                steps << (c == '.' ? QStringLiteral("period") : QString(c));
+            clickAt(button);
+        }
+        Xdotool(steps);
+    }
+
     // Starts the program and presses RELE1ON for a board by this name; the window, or 0.
     Window pressForName(const QString &name)
     {
@@ -253,9 +277,40 @@ private:
         return window;
     }
 
+    // Waits until the keys (X key names) are down, or all up, at the X server.
+    bool keysAt(const QStringList &keys, bool down)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                char map[32] = {};
+                XQueryKeymap(m_display, map);
+                return std::all_of(keys.begin(), keys.end(), [&](const QString &key) {
+                    const KeyCode code
+                        = XKeysymToKeycode(m_display, XStringToKeysym(qPrintable(key)));
+                    return code != 0 && bool(map[code / 8] & (1 << (code % 8))) == down;
+                });
+            },
+            10000);
+    }
+
+    // The lines of the program's log, as it wrote them to its error output; under Wine, what it
+    // wrote to the debugger output, which Wine prints with the process and thread in front.
+    QStringList logLines()
+    {
+        QStringList lines;
+        const QString errors = QString::fromLocal8Bit(m_panel->readAllStandardError());
+        for (const QString &line : errors.split('\n')) {
+            const qsizetype at = line.indexOf(QLatin1String("varnex: "));
+            if (at >= 0 && (at == 0 || m_underWine))
+                lines << line.mid(at).trimmed();
+        }
+        return lines;
+    }
+
     int exitCode()
     {
-        if (!m_panel->waitForFinished(15000))
+        // It may have ended already, seen while the test ran Qt's events.
+        if (m_panel->state() != QProcess::NotRunning && !m_panel->waitForFinished(15000))
             return -1;
         return m_panel->exitStatus() == QProcess::NormalExit ? m_panel->exitCode() : -2;
     }
@@ -561,6 +616,119 @@ private slots:
         closeWindow(window);
         QCOMPARE(exitCode(), 0); // within 15 s, before the answer
         QVERIFY(!board.receive(0));
+    }
+
+    void heldCloseKey_data()
+    {
+        QTest::addColumn<QString>("keys"); // held down as the window is first closed
+        QTest::addColumn<bool>("letGo"); // before it is closed again
+        QTest::addColumn<bool>("secondClose"); // whether the next close counts as a second
+        QTest::newRow("Alt+F4 held") << "Alt_L F4" << false << false;
+        QTest::newRow("Alt+F4 let go, then closed again") << "Alt_L F4" << true << true;
+        QTest::newRow("Alt alone held") << "Alt_L" << false << true;
+    }
+    // A window manager (and Windows) repeats a held Alt+F4, each repeat a close: closed while
+    // a command waits for its name, and closed again while the key of that first close is still
+    // down, the window stays until the command has gone out, then ends the program. Once the
+    // key was let go, or when only Alt is down, the next close is a second one: the program ends
+    // at once, and the command never goes. The closes come as a window manager sends them; under
+    // openbox, and under Wine (Windows' own Alt+F4), the held keys close the window too.
+    void heldCloseKey()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, letGo);
+        QFETCH(bool, secondClose);
+        const QStringList held = keys.split(' ');
+        NameServer names;
+        QVERIFY(names.isOpen());
+        names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(2000));
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        const Window window = pressForName("board.late.test");
+        QVERIFY(window);
+        const auto letGoAtEnd = qScopeGuard([&] { Xdotool(QStringList {"keyup"} + held); });
+        Xdotool(QStringList {"keydown"} + held);
+        QVERIFY(keysAt(held, true));
+        closeWindow(window);
+        if (letGo) {
+            Xdotool(QStringList {"keyup"} + held);
+            QVERIFY(keysAt(held, false));
+        }
+        closeWindow(window);
+        if (secondClose) {
+            QCOMPARE(exitCode(), 0); // at once: the name's answer is not waited for
+            QCOMPARE(board.receive(0), std::nullopt);
+            return;
+        }
+        const auto got = board.receive(15000);
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
+        QCOMPARE(exitCode(), 0);
+    }
+
+    void endWhileLookupsWait_data()
+    {
+        QTest::addColumn<QString>("request");
+        if (m_underWine) {
+            QTest::newRow("end of the Windows session") << "wineboot";
+            return;
+        }
+        QTest::newRow("SIGTERM, as systemd sends at logout") << "SIGTERM";
+        QTest::newRow("the session manager's logout") << "session manager";
+    }
+    // The session ends while commands wait for names, one answered late, one never: the
+    // program ends at once. The command pressed last, for a written-out address, goes out
+    // first; the two waiting for their names are written to the log with their commands and
+    // names, and never sent; no box opens.
+    void endWhileLookupsWait()
+    {
+        QFETCH(QString, request);
+        NameServer names;
+        QVERIFY(names.isOpen());
+        names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(2500));
+        names.neverAnswer("board.dead.test");
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        SessionManager session;
+        QStringList environment;
+        if (request == QLatin1String("session manager")) {
+            QVERIFY(session.isOpen());
+            environment << "SESSION_MANAGER=" + session.address();
+        }
+        // Wine prints what the program writes to the debugger output (and nothing else).
+        if (m_underWine)
+            environment << "WINEDEBUG=-all,+debugstr";
+        start(environment, true);
+        const Window window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        if (request == QLatin1String("session manager"))
+            QVERIFY(session.clientRegistered());
+        // All in one go, well within the name server's 2.5 s and the resolver's 3.
+        pressAll(window,
+            {{"board.late.test", Rele1On}, {"board.dead.test", Rele1Off}, {"192.0.2.2", Rele2On}});
+
+        if (request == QLatin1String("SIGTERM")) {
+            m_panel->terminate();
+        } else if (request == QLatin1String("session manager")) {
+            session.logOut();
+            QTRY_VERIFY_WITH_TIMEOUT(session.saveLetLogoutGoOn().has_value(), 10000);
+            QCOMPARE(session.saveLetLogoutGoOn(), true);
+            QVERIFY(!session.clientAskedToInteract());
+        } else {
+            // Windows asks every program whether the session may end, then ends it: Wine's
+            // wineboot does the same to the programs of its prefix.
+            QProcess wineboot;
+            wineboot.start(QStringLiteral("wine"), {"wineboot", "--end-session"});
+            QVERIFY(wineboot.waitForFinished(30000));
+        }
+        QCOMPARE(exitCode(), 0);
+        const auto got = board.receive();
+        QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR1_2\r"));
+        QCOMPARE(board.receive(0), std::nullopt); // the program is gone: nothing more can come
+        QCOMPARE(logLines(),
+            (QStringList {"varnex: !SetR1_1 for board.late.test not sent: the program ended while "
+                          "the name was being looked up.",
+                "varnex: !SetR0_1 for board.dead.test not sent: the program ended while the name "
+                "was being looked up."}));
     }
 
     // Return held on a button whose command fails at once (an empty address): the box opens

@@ -2,13 +2,15 @@
 
 #include <QProcess>
 
-std::unique_ptr<QProcess> StartPanel(QProcessEnvironment env, const QStringList &settings)
+std::unique_ptr<QProcess> StartPanel(
+    QProcessEnvironment env, const QStringList &settings, bool keepErrors)
 {
     for (const QString &setting : settings)
         env.insert(setting.section('=', 0, 0), setting.section('=', 1));
     auto panel = std::make_unique<QProcess>();
     panel->setProcessEnvironment(env);
-    panel->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    panel->setProcessChannelMode(
+        keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     // A launcher runs the program for us: Wine runs the Windows build.
     const QString launcher = qEnvironmentVariable("VARNEX_LAUNCHER");
     if (launcher.isEmpty())

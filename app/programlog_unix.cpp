@@ -1,0 +1,9 @@
+#include "app/programlog.h"
+
+#include <QDebug>
+
+void WriteLogLine(const QString &line)
+{
+    // Through Qt's message handler, which writes the error output.
+    qWarning().noquote() << line;
+}
