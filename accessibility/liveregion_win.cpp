@@ -8,9 +8,11 @@
 
 #include <atomic>
 
+// windows.h first: the others build on it.
+#include <windows.h>
+
 #include <oleauto.h>
 #include <uiautomationclient.h>
-#include <windows.h>
 
 namespace {
 // UI Automation's numbers, named here: Debian 12's MinGW headers lack some, and their header of

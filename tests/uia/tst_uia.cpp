@@ -166,7 +166,10 @@ private slots:
         QVERIFY(m_panel);
         const QString window
             = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^VARNEX  V1\\.0"}, Deadline);
-        QVERIFY2(!window.isEmpty(), "the panel's window did not show");
+        QVERIFY2(!window.isEmpty(),
+            qPrintable(QStringLiteral("the panel's window did not show; the panel %1, exit code %2")
+                    .arg(m_panel->state() == QProcess::Running ? "runs" : "ended")
+                    .arg(m_panel->exitCode())));
         Xdotool({"windowfocus", "--sync", window.section('\n', 0, 0)});
 
         m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);

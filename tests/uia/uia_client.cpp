@@ -251,40 +251,50 @@ void printTree(IUIAutomationTreeWalker *walker, IUIAutomationElement *element, i
     }
 }
 
-// One object for both kinds of event handler; UI Automation calls it on threads of its own.
-class Listener final : public IUIAutomationEventHandler,
-                       public IUIAutomationFocusChangedEventHandler {
+// UI Automation's event handlers, one object each: Wine keeps a handler as the IUnknown it gets
+// back and calls the handler's method through that, so each must be its interface alone. They
+// are called on UI Automation's own threads.
+template<typename Interface>
+class Handler : public Interface {
 public:
+    explicit Handler(const IID &id) : m_id(id) { }
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) override
     {
-        if (id == IID_IUnknown || id == IUIAutomationEventHandlerId)
-            *object = static_cast<IUIAutomationEventHandler *>(this);
-        else if (id == IUIAutomationFocusChangedEventHandlerId)
-            *object = static_cast<IUIAutomationFocusChangedEventHandler *>(this);
-        else {
+        if (id != IID_IUnknown && id != m_id) {
             *object = nullptr;
             return E_NOINTERFACE;
         }
+        *object = static_cast<Interface *>(this);
         AddRef();
         return S_OK;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
     ULONG STDMETHODCALLTYPE Release() override { return --m_references; } // lives in main()
 
+private:
+    const IID m_id;
+    std::atomic<ULONG> m_references {1};
+};
+
+class AutomationEvents final : public Handler<IUIAutomationEventHandler> {
+public:
+    AutomationEvents() : Handler(IUIAutomationEventHandlerId) { }
     HRESULT STDMETHODCALLTYPE HandleAutomationEvent(
         IUIAutomationElement *sender, EventId event) override
     {
         printEvent(event == LiveRegionChangedEvent ? "live" : "text", sender);
         return S_OK;
     }
+};
+
+class FocusEvents final : public Handler<IUIAutomationFocusChangedEventHandler> {
+public:
+    FocusEvents() : Handler(IUIAutomationFocusChangedEventHandlerId) { }
     HRESULT STDMETHODCALLTYPE HandleFocusChangedEvent(IUIAutomationElement *sender) override
     {
         printEvent("focus", sender);
         return S_OK;
     }
-
-private:
-    std::atomic<ULONG> m_references {1};
 };
 
 HWND findWindow(const std::wstring &title)
@@ -324,15 +334,16 @@ int wmain(int argc, wchar_t **argv)
         std::fputs("no window to read\n", stderr);
         return 1;
     }
-    Listener listener;
+    AutomationEvents automationEvents;
+    FocusEvents focusEvents;
     for (EventId event : {LiveRegionChangedEvent, TextChangedEvent}) {
         if (FAILED(automation->AddAutomationEventHandler(
-                event, root, TreeScopeSubtree, nullptr, &listener))) {
+                event, root, TreeScopeSubtree, nullptr, &automationEvents))) {
             std::fprintf(stderr, "cannot listen for event %d\n", event);
             return 1;
         }
     }
-    if (FAILED(automation->AddFocusChangedEventHandler(nullptr, &listener))) {
+    if (FAILED(automation->AddFocusChangedEventHandler(nullptr, &focusEvents))) {
         std::fputs("cannot listen for focus changes\n", stderr);
         return 1;
     }
