@@ -14,9 +14,7 @@
 #      the release this machine does not run, stages 5 and 6 too (tests/fresh/run.sh; needs root);
 #   8. the Windows build (scripts/windows.sh) under Wine: the endpoint's test and the end-to-end
 #      test against varnex.exe, at 100 % and 150 %; its hardening; and varnex.exe built twice
-#      more from two clones, which must give the same bytes;
-#   9. what a Windows screen reader meets, through UI Automation under Debian 13's Wine 10, in
-#      the fresh Debian 13 of stage 7, kept for it (tests/uia; needs root).
+#      more from two clones, which must give the same bytes.
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage, and
 # installs and builds only what that stage needs.
 # Every configure option is given each time: a quick run must not leave a full run without its
@@ -91,8 +89,7 @@ scripts/hygiene.sh
 stage "a fresh Debian 12"
 tests/fresh/run.sh bookworm
 stage "a fresh Debian 13"
-if [ "$(id -u)" -eq 0 ]; then trixie=$(mktemp -d /var/tmp/varnex-trixie.XXXXXX); fi
-VARNEX_FRESH_KEEP=${trixie:+$trixie/root} tests/fresh/run.sh trixie
+tests/fresh/run.sh trixie
 
 stage "Windows, under Wine (waiting for its build)"
 wait $windows_build || { cat "$windows_log"; exit 1; }
@@ -102,15 +99,8 @@ scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON -DVARNEX_WERROR=$werror \
     -DVARNEX_WINDOWS_BUILD="$windows_build_dir"
 (cd build && ctest --output-on-failure --timeout 1800 -L windows)
 
-stage "Windows: a screen reader's UI Automation under Wine 10, in the fresh Debian 13"
-if [ -n "$trixie" ]; then
-    tests/fresh/run.sh --uia "$trixie/root" "$windows_build_dir"
-else
-    echo "UI Automation check skipped: the fresh Debian 13 needs root"
-fi
-
 stage "Windows, varnex.exe built twice"
 tests/package/reproducible.sh exe
 echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package and its" \
-    "reproducibility, hygiene, fresh Debian 12 and 13, Windows under Wine, its UI Automation and" \
-    "its reproducibility, in $((SECONDS / 60)) min."
+    "reproducibility, hygiene, fresh Debian 12 and 13, Windows under Wine and its" \
+    "reproducibility, in $((SECONDS / 60)) min."

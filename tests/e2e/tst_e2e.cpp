@@ -94,7 +94,9 @@ private:
     // The visible top-level window whose title matches, once it is there.
     Window waitForWindow(const QString &titlePattern)
     {
-        const QString id = Xdotool({"search", "--sync", "--onlyvisible", "--name", titlePattern});
+        // A generous while: Wine on a busy machine takes its time.
+        const QString id
+            = Xdotool({"search", "--sync", "--onlyvisible", "--name", titlePattern}, 60000);
         return id.isEmpty() ? 0 : Window(id.section('\n', 0, 0).toULong());
     }
 

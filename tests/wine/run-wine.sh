@@ -9,27 +9,15 @@
 # test's processes outright (SIGKILL), which no trap sees, and Wine's server and its system
 # processes have left their parents by then, so ctest does not find them. So everything runs in
 # a process namespace of its own, which the kernel ends whole when its first process ends; and
-# one folder holds the prefix (700 MB), removed at the end or, after a kill, by a watcher in a
-# session of its own, once the last process that could use it is gone. (Wine's server socket
-# stays in Wine's own folder under /tmp: Wine 10 aborts with TMPDIR elsewhere.)
+# one folder holds the prefix (700 MB) and Wine's server socket, removed at the end or, after a
+# kill, by a watcher in a session of its own, once the last process that could use it is gone.
 set -euo pipefail
-
-# --remove HOME: the folder, and Wine's server folder for the prefix in it.
-if [ "${1:-}" = --remove ]; then
-    prefix=$2/prefix
-    if [ -d "$prefix" ]; then
-        rm -rf "/tmp/.wine-$(id -u)/server-$(stat -c %D "$prefix")-$(printf %x "$(stat -c %i "$prefix")")"
-    fi
-    rm -rf "$2"
-    exit 0
-fi
 
 if [ -z "${VARNEX_WINE_HOME:-}" ]; then
     home=$(mktemp -d "${TMPDIR:-/tmp}/varnex-wine.XXXXXX")
     # The watcher reads a pipe whose other end this script and everything it starts hold open:
     # the pipe's end is the moment the last of them has gone.
-    exec {alive}> >(exec setsid -f sh -c 'cat; "$2" --remove "$1"' watcher "$home" "$0" \
-        >/dev/null 2>&1)
+    exec {alive}> >(exec setsid -f sh -c 'cat; rm -rf "$1"' watcher "$home" >/dev/null 2>&1)
     export VARNEX_WINE_HOME=$home
     exec unshare --pid --fork --kill-child --mount-proc "$0" "$@"
 fi
@@ -37,9 +25,11 @@ fi
 # The namespace's first process: when it ends, so does everything else in the namespace.
 home=$VARNEX_WINE_HOME
 unset VARNEX_WINE_HOME
-export WINEPREFIX=$home/prefix WINEDEBUG=-all
+mkdir "$home/tmp"
+# Wine keeps its server's socket under TMPDIR.
+export TMPDIR=$home/tmp WINEPREFIX=$home/prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
-trap 'wineserver -k 2>/dev/null || true; "$0" --remove "$home"' EXIT
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$home"' EXIT
 # As the namespace's first process this shell gets only the signals it has a trap for.
 trap 'exit 129' HUP
 trap 'exit 130' INT

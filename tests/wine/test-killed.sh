@@ -88,7 +88,7 @@ for how in killed interrupted; do
         sleep 0.2
     done
     left=$(traces "$prefix")
-    server_left=$(find /tmp -maxdepth 4 -name "$server" 2>/dev/null || true)
+    server_left=$(find "${TMPDIR:-/tmp}" -maxdepth 4 -name "$server" 2>/dev/null || true)
     if [ -n "$left" ] || [ -e "$prefix" ] || [ -n "$server_left" ]; then
         echo "FAIL ($how): left behind:" >&2
         for pid in $left; do
