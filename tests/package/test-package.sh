@@ -54,8 +54,8 @@ for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection; d
         exit 1
     fi
 done
-echo "hardening-check: every line yes, stack clash protection unknown there and in all" \
-    "$(wc -l <<<"$producers") files' compiler options"
+echo "hardening-check: every line yes but stack clash protection, unknown there and given to" \
+    "all $(wc -l <<<"$producers") files by their compiler options"
 # The metadata as `appstreamcli validate` checks it, and the menu entry it launches.
 appstreamcli validate-tree --no-net "$tree"
 for size in "${icon_sizes[@]}"; do
