@@ -47,7 +47,9 @@ case $(dpkg-deb -f "$deb" Architecture) in
 amd64 | i386) other=(--nobranchprotection) protections+=(-fcf-protection) ;;
 *) other=(--nocfprotection) ;;
 esac
-hardening-check --help 2>&1 | grep -q -- "${other[0]}" || other=()
+# (Its help ends with a failure status.)
+usage=$(hardening-check --help 2>&1 || true)
+grep -q -- "${other[0]}" <<<"$usage" || other=()
 report=$(hardening-check --verbose "${other[@]}" "$tree/usr/bin/varnex") || {
     echo "$report" >&2
     exit 1
