@@ -39,23 +39,37 @@ dpkg-deb -x "$deb" "$tree"
 # protection shows only in functions whose frame passes a page, which the panel may not have:
 # there hardening-check says "unknown", and the compiler's own record of its options in the
 # unstripped program says whether every file was built with it.
-report=$(hardening-check --verbose "$tree/usr/bin/varnex") || { echo "$report" >&2; exit 1; }
+# Debian 13's hardening-check asks every program for both x86's control-flow protection and
+# AArch64's branch protection, of which only this processor's can be there: the other's line is
+# left out (Debian 12's has no branch protection line).
+protections=(-fstack-protector-strong -fstack-clash-protection)
+case $(dpkg-deb -f "$deb" Architecture) in
+amd64 | i386) other=(--nobranchprotection) protections+=(-fcf-protection) ;;
+*) other=(--nocfprotection) ;;
+esac
+# (Its help ends with a failure status.)
+usage=$(hardening-check --help 2>&1 || true)
+grep -q -- "${other[0]}" <<<"$usage" || other=()
+report=$(hardening-check --verbose "${other[@]}" "$tree/usr/bin/varnex") || {
+    echo "$report" >&2
+    exit 1
+}
 echo "$report"
-if grep -v -e '^/' -e '^	' -e ': yes' <<<"$report" \
+if grep -v -e '^/' -e '^	' -e ': yes' -e ' (ignored)$' <<<"$report" \
     | grep -v '^ Stack clash protection: unknown, no -fstack-clash-protection instructions found$'; then
     echo "hardening-check: the lines above are not yes" >&2
     exit 1
 fi
 producers=$(readelf --debug-dump=info "$build/app/varnex" | sed -n 's/.*DW_AT_producer.*): //p')
 [ -n "$producers" ] || { echo "$build/app/varnex has no debug information" >&2; exit 1; }
-for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection; do
+for flag in "${protections[@]}"; do
     if grep -v -e " $flag\( \|=\|$\)" <<<"$producers"; then
         echo "compiled without $flag: the files above" >&2
         exit 1
     fi
 done
-echo "hardening-check: every line yes, stack clash protection unknown there and in all" \
-    "$(wc -l <<<"$producers") files' compiler options"
+echo "hardening-check: every line yes but stack clash protection, unknown there and given to" \
+    "all $(wc -l <<<"$producers") files by their compiler options"
 # The metadata as `appstreamcli validate` checks it, and the menu entry it launches.
 appstreamcli validate-tree --no-net "$tree"
 for size in "${icon_sizes[@]}"; do
