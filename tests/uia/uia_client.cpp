@@ -16,7 +16,7 @@
 //
 // Wine 10 answers GetCurrentPropertyValueEx but not GetCurrentPropertyValue, the focused-element
 // calls or the ready-made tree walkers, so the focus is read from the tree and from focus-changed
-// events, and the walker is made from the control view's condition. Debian 12's
+// events, and the walker is made from a condition. Debian 12's
 // MinGW headers lack the client interfaces: the parts used are declared below, slot for slot as
 // Windows' UIAutomationClient.idl has them.
 #include <ole2.h>
@@ -25,6 +25,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -93,7 +95,7 @@ struct IUIAutomation : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_ControlViewCondition(IUnknown **condition) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ContentViewCondition() = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateCacheRequest() = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreateTrueCondition() = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateTrueCondition(IUnknown **condition) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateFalseCondition() = 0;
     virtual HRESULT STDMETHODCALLTYPE CreatePropertyCondition() = 0;
     virtual HRESULT STDMETHODCALLTYPE CreatePropertyConditionEx() = 0;
@@ -315,6 +317,8 @@ int wmain(int argc, wchar_t **argv)
         std::fputs("usage: uia_client TITLE\n", stderr);
         return 2;
     }
+    // Lines end in LF alone, as the reader on Linux expects.
+    _setmode(_fileno(stdout), _O_BINARY);
     if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)))
         return 1;
     IUIAutomation *automation = nullptr;
@@ -324,13 +328,15 @@ int wmain(int argc, wchar_t **argv)
         return 1;
     }
     const HWND window = findWindow(argv[1]);
-    // The control view's walker made from its condition: Wine 10 has no ready-made one.
+    // A walker over every element, made from the true condition: Wine 10 has no ready-made one,
+    // and one made from the control view's condition finds no child of the window there. Every
+    // element of the panel is a control, so both views are the same.
     IUIAutomationElement *root = nullptr;
-    IUnknown *controlView = nullptr;
+    IUnknown *everything = nullptr;
     IUIAutomationTreeWalker *walker = nullptr;
     if (!window || FAILED(automation->ElementFromHandle(window, &root))
-        || FAILED(automation->get_ControlViewCondition(&controlView))
-        || FAILED(automation->CreateTreeWalker(controlView, &walker))) {
+        || FAILED(automation->CreateTrueCondition(&everything))
+        || FAILED(automation->CreateTreeWalker(everything, &walker))) {
         std::fputs("no window to read\n", stderr);
         return 1;
     }
@@ -362,7 +368,7 @@ int wmain(int argc, wchar_t **argv)
     }
     automation->RemoveAllEventHandlers();
     walker->Release();
-    controlView->Release();
+    everything->Release();
     root->Release();
     automation->Release();
     CoUninitialize();
