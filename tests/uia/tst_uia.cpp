@@ -168,8 +168,8 @@ private slots:
             = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^VARNEX  V1\\.0"}, Deadline);
         QVERIFY2(!window.isEmpty(),
             qPrintable(QStringLiteral("the panel's window did not show; the panel %1, exit code %2")
-                    .arg(m_panel->state() == QProcess::Running ? "runs" : "ended")
-                    .arg(m_panel->exitCode())));
+                           .arg(m_panel->state() == QProcess::Running ? "runs" : "ended")
+                           .arg(m_panel->exitCode())));
         Xdotool({"windowfocus", "--sync", window.section('\n', 0, 0)});
 
         m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
