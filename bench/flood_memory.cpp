@@ -16,31 +16,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <thread>
 
 namespace {
-// Nanoseconds of CPU the process has used, over all its threads.
-long long cpuNanoseconds(pid_t pid)
-{
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    long long total = 0;
-    if (DIR *dir = opendir(tasks.c_str())) {
-        while (const dirent *entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
-            long long ns = 0;
-            if (schedstat >> ns)
-                total += ns;
-        }
-        closedir(dir);
-    }
-    return total;
-}
-
 long residentKiB(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -59,10 +39,10 @@ long residentKiB(pid_t pid)
 // Until the process has used no CPU for a whole second.
 void waitUntilIdle(pid_t pid)
 {
-    long long before = cpuNanoseconds(pid);
+    long long before = CpuNanoseconds(pid);
     while (true) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const long long now = cpuNanoseconds(pid);
+        const long long now = CpuNanoseconds(pid);
         // A tick of the event loop's own timers is not work.
         if (now - before < 20'000'000)
             return;

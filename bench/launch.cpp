@@ -1,5 +1,9 @@
 #include "launch.h"
 
+#include <dirent.h>
+#include <fstream>
+#include <string>
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -50,4 +54,22 @@ void EndLaunched(const Launched &launched)
         return;
     kill(launched.pid, SIGTERM);
     waitpid(launched.pid, nullptr, 0);
+}
+
+long long CpuNanoseconds(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    long long total = 0;
+    if (DIR *dir = opendir(tasks.c_str())) {
+        while (const dirent *entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+            long long ns = 0;
+            if (schedstat >> ns)
+                total += ns;
+        }
+        closedir(dir);
+    }
+    return total;
 }

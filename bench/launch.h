@@ -13,3 +13,6 @@ Launched LaunchUntilMapped(char **argv);
 
 // Ends a program started by LaunchUntilMapped.
 void EndLaunched(const Launched &launched);
+
+// Nanoseconds of CPU the process has used, over all its threads (from /proc).
+long long CpuNanoseconds(pid_t pid);

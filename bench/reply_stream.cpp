@@ -12,31 +12,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <thread>
 
 namespace {
-// Nanoseconds of CPU the process has used, over all its threads.
-long long cpuNanoseconds(pid_t pid)
-{
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    long long total = 0;
-    if (DIR *dir = opendir(tasks.c_str())) {
-        while (const dirent *entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
-            long long ns = 0;
-            if (schedstat >> ns)
-                total += ns;
-        }
-        closedir(dir);
-    }
-    return total;
-}
-
 struct Kind {
     const char *name;
     int size;
@@ -75,7 +55,7 @@ int main(int argc, char **argv)
                 BenchReply(kind.size, 1, kind.lineLength)};
             board.sendTo("192.0.2.1", 7777, variants[1]); // the first of the stream is not a repeat
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const long long before = cpuNanoseconds(launched.pid);
+            const long long before = CpuNanoseconds(launched.pid);
             auto next = std::chrono::steady_clock::now();
             for (int i = 0; i < replies; ++i) {
                 board.sendTo("192.0.2.1", 7777, variants[i % 2]);
@@ -83,7 +63,7 @@ int main(int argc, char **argv)
                 std::this_thread::sleep_until(next);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const long long used = cpuNanoseconds(launched.pid) - before;
+            const long long used = CpuNanoseconds(launched.pid) - before;
             std::printf("%s %.2f\n", kind.name, double(used) / 1000.0 / replies);
         }
     }
