@@ -640,7 +640,9 @@ private slots:
     // down, the window stays until the command has gone out, then ends the program. Once the
     // key was let go, or when only Alt is down, the next close is a second one: the program ends
     // at once, and the command never goes. The closes come as a window manager sends them; under
-    // openbox, and under Wine (Windows' own Alt+F4), the held keys close the window too.
+    // openbox the held keys close the window too. Not run under Wine (tests/wine): there a
+    // close asked for while Alt+F4 is held never came to the panel as a second close, even to
+    // one without the check, so the test could not fail; Windows' own repeats are not shown.
     void heldCloseKey()
     {
         QFETCH(QString, keys);
