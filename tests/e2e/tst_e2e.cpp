@@ -7,6 +7,7 @@
 #include "xdotool.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
@@ -295,18 +296,28 @@ private:
             10000);
     }
 
-    // The lines of the program's log, as it wrote them to its error output; under Wine, what it
-    // wrote to the debugger output, which Wine prints with the process and thread in front.
-    QStringList logLines()
+    // The program's log, read from its error output once it has ended. On Linux its lines are
+    // there as they are; under Wine (WINEDEBUG as the test sets it) Wine prints each line the
+    // program writes to the debugger output or the event log, quoted, after the call's name.
+    QMap<QString, QStringList> logs()
     {
-        QStringList lines;
+        static const QRegularExpression wine(
+            QStringLiteral(R"(:(OutputDebugStringA|ReportEventW) L?"(varnex: .*?)(\\n)?"$)"));
+        QMap<QString, QStringList> logs;
         const QString errors = QString::fromLocal8Bit(m_panel->readAllStandardError());
         for (const QString &line : errors.split('\n')) {
-            const qsizetype at = line.indexOf(QLatin1String("varnex: "));
-            if (at >= 0 && (at == 0 || m_underWine))
-                lines << line.mid(at).trimmed();
+            const QRegularExpressionMatch quoted = wine.match(line);
+            if (m_underWine && quoted.hasMatch())
+                logs[quoted.captured(1)] << quoted.captured(2);
+            else if (!m_underWine && line.startsWith(QLatin1String("varnex: ")))
+                logs[QStringLiteral("error output")] << line;
         }
-        return lines;
+        return logs;
+    }
+
+    bool ended()
+    {
+        return m_panel->state() == QProcess::NotRunning || m_panel->waitForFinished(15000);
     }
 
     int exitCode()
@@ -634,7 +645,9 @@ private slots:
     // down, the window stays until the command has gone out, then ends the program. Once the
     // key was let go, or when only Alt is down, the next close is a second one: the program ends
     // at once, and the command never goes. The closes come as a window manager sends them; under
-    // openbox, and under Wine (Windows' own Alt+F4), the held keys close the window too.
+    // openbox the held keys close the window too. Not run under Wine (tests/wine): there a
+    // close asked for while Alt+F4 is held never came to the panel as a second close, even to
+    // one without the check, so the test could not fail; Windows' own repeats are not shown.
     void heldCloseKey()
     {
         QFETCH(QString, keys);
@@ -695,9 +708,9 @@ private slots:
             QVERIFY(session.isOpen());
             environment << "SESSION_MANAGER=" + session.address();
         }
-        // Wine prints what the program writes to the debugger output (and nothing else).
+        // Wine prints what the program writes to the debugger output and the event log.
         if (m_underWine)
-            environment << "WINEDEBUG=-all,+debugstr";
+            environment << "WINEDEBUG=-all,warn+seh,warn+eventlog";
         start(environment, true);
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
@@ -721,16 +734,25 @@ private slots:
             wineboot.start(QStringLiteral("wine"), {"wineboot", "--end-session"});
             QVERIFY(wineboot.waitForFinished(30000));
         }
-        QCOMPARE(exitCode(), 0);
+        if (m_underWine)
+            QVERIFY(ended()); // Windows, and wineboot, end it once it has handled the end
+        else
+            QCOMPARE(exitCode(), 0);
         const auto got = board.receive();
         QVERIFY(got);
         QCOMPARE(got->bytes, QByteArray("!SetR1_2\r"));
         QCOMPARE(board.receive(0), std::nullopt); // the program is gone: nothing more can come
-        QCOMPARE(logLines(),
-            (QStringList {"varnex: !SetR1_1 for board.late.test not sent: the program ended while "
-                          "the name was being looked up.",
-                "varnex: !SetR0_1 for board.dead.test not sent: the program ended while the name "
-                "was being looked up."}));
+        const QStringList logged {"varnex: !SetR1_1 for board.late.test not sent: the program "
+                                  "ended while the name was being looked up.",
+            "varnex: !SetR0_1 for board.dead.test not sent: the program ended while the name was "
+            "being looked up."};
+        const QMap<QString, QStringList> logs = this->logs();
+        if (m_underWine) {
+            QCOMPARE(logs.value("OutputDebugStringA"), logged);
+            QCOMPARE(logs.value("ReportEventW"), logged);
+        } else {
+            QCOMPARE(logs.value("error output"), logged);
+        }
     }
 
     // Return held on a button whose command fails at once (an empty address): the box opens
