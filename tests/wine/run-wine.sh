@@ -14,13 +14,22 @@
 # stays in Wine's own folder under /tmp: Wine 10 aborts with TMPDIR elsewhere.)
 set -euo pipefail
 
-# --remove HOME: the folder, and Wine's server folder for the prefix in it.
+# --remove HOME: the folder, and Wine's server folder for the prefix in it. Debian's Wine makes
+# that a folder of the prefix's own, /tmp/wine-XXXXXX, which the prefix's file "wineserver" names;
+# Wine's own way is /tmp/.wine-UID/server-DEVICE-INODE.
 if [ "${1:-}" = --remove ]; then
     prefix=$2/prefix
+    servers=()
     if [ -d "$prefix" ]; then
-        rm -rf "/tmp/.wine-$(id -u)/server-$(stat -c %D "$prefix")-$(printf %x "$(stat -c %i "$prefix")")"
+        servers+=("/tmp/.wine-$(id -u)/server-$(stat -c %D "$prefix")-$(printf %x "$(stat -c %i "$prefix")")")
+        named=$(cat "$prefix/wineserver" 2>/dev/null || true)
+        case $named in
+        wine-??????) servers+=("${TMPDIR:-/tmp}/$named") ;;
+        esac
     fi
-    rm -rf "$2"
+    # The prefix first: a Wine program still ending cannot start a server without it, and so
+    # cannot make the server's folder anew.
+    rm -rf "$2" "${servers[@]}"
     exit 0
 fi
 
