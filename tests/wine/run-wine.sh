@@ -9,15 +9,36 @@
 # test's processes outright (SIGKILL), which no trap sees, and Wine's server and its system
 # processes have left their parents by then, so ctest does not find them. So everything runs in
 # a process namespace of its own, which the kernel ends whole when its first process ends; and
-# one folder holds the prefix (700 MB) and Wine's server socket, removed at the end or, after a
-# kill, by a watcher in a session of its own, once the last process that could use it is gone.
+# one folder holds the prefix (700 MB), removed at the end or, after a kill, by a watcher in a
+# session of its own, once the last process that could use it is gone. (Wine's server socket
+# stays in Wine's own folder under /tmp: Wine 10 aborts with TMPDIR elsewhere.)
 set -euo pipefail
+
+# --remove HOME: the folder, and Wine's server folder for the prefix in it. Debian's Wine makes
+# that a folder of the prefix's own, /tmp/wine-XXXXXX, which the prefix's file "wineserver" names;
+# Wine's own way is /tmp/.wine-UID/server-DEVICE-INODE.
+if [ "${1:-}" = --remove ]; then
+    prefix=$2/prefix
+    servers=()
+    if [ -d "$prefix" ]; then
+        servers+=("/tmp/.wine-$(id -u)/server-$(stat -c %D "$prefix")-$(printf %x "$(stat -c %i "$prefix")")")
+        named=$(cat "$prefix/wineserver" 2>/dev/null || true)
+        case $named in
+        wine-??????) servers+=("${TMPDIR:-/tmp}/$named") ;;
+        esac
+    fi
+    # The prefix first: a Wine program still ending cannot start a server without it, and so
+    # cannot make the server's folder anew.
+    rm -rf "$2" "${servers[@]}"
+    exit 0
+fi
 
 if [ -z "${VARNEX_WINE_HOME:-}" ]; then
     home=$(mktemp -d "${TMPDIR:-/tmp}/varnex-wine.XXXXXX")
     # The watcher reads a pipe whose other end this script and everything it starts hold open:
     # the pipe's end is the moment the last of them has gone.
-    exec {alive}> >(exec setsid -f sh -c 'cat; rm -rf "$1"' watcher "$home" >/dev/null 2>&1)
+    exec {alive}> >(exec setsid -f sh -c 'cat; "$2" --remove "$1"' watcher "$home" "$0" \
+        >/dev/null 2>&1)
     export VARNEX_WINE_HOME=$home
     exec unshare --pid --fork --kill-child --mount-proc "$0" "$@"
 fi
@@ -25,11 +46,9 @@ fi
 # The namespace's first process: when it ends, so does everything else in the namespace.
 home=$VARNEX_WINE_HOME
 unset VARNEX_WINE_HOME
-mkdir "$home/tmp"
-# Wine keeps its server's socket under TMPDIR.
-export TMPDIR=$home/tmp WINEPREFIX=$home/prefix WINEDEBUG=-all
+export WINEPREFIX=$home/prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$home"' EXIT
+trap 'wineserver -k 2>/dev/null || true; "$0" --remove "$home"' EXIT
 # As the namespace's first process this shell gets only the signals it has a trap for.
 trap 'exit 129' HUP
 trap 'exit 130' INT

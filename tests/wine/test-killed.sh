@@ -74,6 +74,8 @@ for how in killed interrupted; do
         [ -n "$ready" ] || sleep 0.2
     done
     server=server-$(stat -c %D "$prefix")-$(printf %x "$(stat -c %i "$prefix")")
+    # Debian's Wine keeps the server's folder in one of the prefix's own, which the prefix names.
+    named=$(cat "$prefix/wineserver" 2>/dev/null || true)
 
     case $how in
     killed) kill_tree $top ;;
@@ -83,25 +85,36 @@ for how in killed interrupted; do
 
     # Whatever cleans up has a generous while for it.
     deadline=$((SECONDS + 120))
-    while [ -n "$(traces "$prefix")" ] || [ -e "$prefix" ]; do
-        [ $SECONDS -lt $deadline ] || break
+    while :; do
+        left=$(traces "$prefix")
+        server_left=$(find /tmp -maxdepth 4 -name "$server" 2>/dev/null || true)
+        if [ -n "$named" ] && [ -e "${TMPDIR:-/tmp}/$named" ] && [ -z "$server_left" ]; then
+            server_left=${TMPDIR:-/tmp}/$named
+        fi
+        if [ -z "$left$server_left" ] && [ ! -e "$prefix" ] || [ $SECONDS -ge $deadline ]; then
+            break
+        fi
         sleep 0.2
     done
-    left=$(traces "$prefix")
-    server_left=$(find "${TMPDIR:-/tmp}" -maxdepth 4 -name "$server" 2>/dev/null || true)
     if [ -n "$left" ] || [ -e "$prefix" ] || [ -n "$server_left" ]; then
         echo "FAIL ($how): left behind:" >&2
         for pid in $left; do
             echo "  process $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" >&2
         done
         [ ! -e "$prefix" ] || echo "  the prefix $prefix ($(du -sh "$prefix" | cut -f1))" >&2
-        [ -z "$server_left" ] || echo "  Wine's server folder $server_left" >&2
+        if [ -n "$server_left" ]; then
+            echo "  Wine's server folder $server_left:" >&2
+            ls -laR --time-style=full-iso "$server_left" >&2
+        fi
         failures=$((failures + 1))
     else
         echo "PASS ($how): nothing left behind"
     fi
     leftovers_away
     [ -z "$server_left" ] || rm -rf "$server_left"
+    case $named in
+    wine-??????) rm -rf "${TMPDIR:-/tmp}/$named" ;;
+    esac
     prefix=
 done
 [ $failures -eq 0 ]
