@@ -73,9 +73,8 @@ if [ "$group" = test ]; then
     packages+=(valgrind)
     # The fresh-system stage: minimal Debian 12 and 13 in a container, and a clone of the project.
     packages+=(mmdebstrap bubblewrap git)
-    # The Windows build's tests: Wine, and its own fonts (Tahoma) for the dialogs; faketime
-    # makes the installer again at another time, to show it comes out the same.
-    packages+=(wine fonts-wine faketime)
+    # The Windows build's tests: Wine, and its own fonts (Tahoma) for the dialogs.
+    packages+=(wine fonts-wine)
 fi
 if [ "$group" = uia ]; then
     # Wine, and its own fonts (Tahoma) for the dialogs.
