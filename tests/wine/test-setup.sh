@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The installer, varnex-setup.exe, under Wine, once for all users (Wine's user is an
+# The installer, varnex-setup.exe: its manifest says it is DPI-aware and asks for no elevation,
+# and it has the program's icon and version. Then under Wine, once for all users (Wine's user is an
 # administrator, so a plain /S installs for all users), once for the current user, and once more
 # for the current user beside another program in the same folder:
 #   - a silent install puts the program (the build's own bytes, dated at the commit), the
@@ -108,6 +109,30 @@ value() { sed -n "s/^$2=//p" <<<"$1"; }
 expect() {
     [ "$2" = "$3" ] || fail "$1: \"$2\", expected \"$3\""
 }
+
+# The version numbers of a Windows program's version resource, as Explorer shows them (file,
+# product), and the hashes of its icons' pictures.
+version_numbers() {
+    wrestool -x --raw -t 16 "$1" | perl -0777 -ne '
+        /\xBD\x04\xEF\xFE.{4}(.{16})/s or die "no version resource\n";
+        printf "%d.%d.%d.%d %d.%d.%d.%d\n", map { ($_ >> 16, $_ & 0xFFFF) } unpack "V4", $1'
+}
+icons() {
+    local name
+    for name in $(wrestool -l -t 3 "$1" | sed -n 's/.*--name=\([0-9]*\) .*/\1/p'); do
+        wrestool -x --raw -t 3 -n "$name" "$1" | sha256sum
+    done | sort
+}
+manifest=$(wrestool -x --raw -t 24 "$setup")
+grep -qF '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>' \
+    <<<"$manifest" || fail "the installer's manifest does not say it is DPI-aware: $manifest"
+grep -qF '<requestedExecutionLevel level="asInvoker"' <<<"$manifest" ||
+    fail "the installer's manifest asks for more than the user's rights: $manifest"
+expect "the installer's version" "$(version_numbers "$setup")" "$(version_numbers "$program")"
+if [ -z "$(icons "$program")" ] || [ "$(icons "$setup")" != "$(icons "$program")" ]; then
+    fail "the installer's icons are not the program's"
+fi
+echo "manifest DPI-aware as the user; version $(version_numbers "$setup"); the program's icons"
 
 row() {
     local name=$1 root=$2 other_root=$3 folder=$4 menu=$5 start=$6
