@@ -167,7 +167,9 @@ row() {
     [ -z "$(comm -23 "$work/before.files" "$work/installed.files")" ] ||
         fail "the install took files away: $(comm -23 "$work/before.files" "$work/installed.files")"
     cmp "$program" "$unix_folder/varnex.exe" || fail "the installed program is not the build's"
-    expect "the installed program's time" "$(stat -c %Y "$unix_folder/varnex.exe")" "$epoch"
+    # makensis keeps a file's time to two seconds, as FAT does.
+    expect "the installed program's time" "$(stat -c %Y "$unix_folder/varnex.exe")" \
+        $((epoch - epoch % 2))
 
     # The registry: the entry, in the right hive, and nothing else.
     local hive=user other_hive=system
