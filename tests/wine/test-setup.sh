@@ -202,11 +202,12 @@ row() {
     { read -r target && read -r directory; } < <("$here/shortcut.pl" "$unix_menu/VARNEX Relay Panel.lnk")
     expect "the shortcut's target" "$target" "$folder\\varnex.exe"
     expect "the shortcut's folder" "$directory" "$folder"
-    # Started as the shortcut starts it: that program, in that folder.
+    # Started as the shortcut starts it: that program, in that folder. (Within five minutes: its
+    # own waits are far shorter, and a hang is better told here than by ctest's time limit.)
     if [ "$start" = start ]; then
         (cd "$(unix_path "$directory")" &&
-            VARNEX_BIN=$target VARNEX_LAUNCHER=wine "$tst_e2e" clickAndReply) ||
-            fail "the program the shortcut points at did not pass clickAndReply"
+            VARNEX_BIN=$target VARNEX_LAUNCHER=wine timeout -k 10 300 "$tst_e2e" clickAndReply) ||
+            fail "the program the shortcut points at did not pass clickAndReply ($?)"
     fi
 
     # The entry's silent uninstall command, as Windows runs it.
