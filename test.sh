@@ -13,8 +13,9 @@
 #      the purpose, ./run.sh until the panel's window shows, then this command's first stage; in
 #      the release this machine does not run, stages 5 and 6 too (tests/fresh/run.sh; needs root);
 #   8. the Windows build (scripts/windows.sh) under Wine: the endpoint's test and the end-to-end
-#      test against varnex.exe, at 100 % and 150 %; its hardening; and varnex.exe built twice
-#      more from two clones, which must give the same bytes.
+#      test against varnex.exe, at 100 % and 150 %; its hardening; its installer installed,
+#      started and uninstalled; and varnex.exe and its installer built twice more from two
+#      clones, which must give the same bytes.
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage, and
 # installs and builds only what that stage needs.
 # Every configure option is given each time: a quick run must not leave a full run without its
@@ -99,7 +100,7 @@ scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON -DVARNEX_WERROR=$werror \
     -DVARNEX_WINDOWS_BUILD="$windows_build_dir"
 (cd build && ctest --output-on-failure --timeout 1800 -L windows)
 
-stage "Windows, varnex.exe built twice"
+stage "Windows, varnex.exe and its installer built twice"
 tests/package/reproducible.sh exe
 echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package and its" \
     "reproducibility, hygiene, fresh Debian 12 and 13, Windows under Wine and its" \

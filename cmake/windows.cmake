@@ -23,11 +23,36 @@ if(NOT PROJECT_VERSION_PATCH STREQUAL "")
     list(INSERT rc_version 2 ${PROJECT_VERSION_PATCH})
 endif()
 list(JOIN rc_version "," VARNEX_RC_VERSION)
+list(JOIN rc_version "." VARNEX_VERSION4)
+# Names shown by Explorer, the installer and Windows' list of installed programs.
+set(VARNEX_DISPLAY_NAME "VARNEX Relay Panel")
+set(VARNEX_PUBLISHER "VARNEX")
+set(VARNEX_COPYRIGHT "Copyright (c) 2015-2026 VARNEX, MIT License")
 configure_file(${PROJECT_SOURCE_DIR}/app/varnex.rc.in ${windows_dir}/varnex.rc @ONLY)
 # The icon is made in this folder and used by a target of app/'s: a target of its own orders them.
 add_custom_target(varnex_icon DEPENDS ${VARNEX_ICO})
 add_dependencies(varnex varnex_icon)
 target_sources(varnex PRIVATE ${windows_dir}/varnex.rc)
+
+# The installer beside it, varnex-setup.exe (packaging/windows/), with the same icon and version.
+find_program(VARNEX_MAKENSIS makensis REQUIRED)
+set(setup_source ${PROJECT_SOURCE_DIR}/packaging/windows)
+configure_file(${setup_source}/varnex-setup.nsh.in ${windows_dir}/varnex-setup.nsh @ONLY)
+set(epoch ${windows_dir}/source-date-epoch)
+add_custom_target(varnex_source_date_epoch
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT=${epoch}
+            -P ${setup_source}/source-date-epoch.cmake
+    BYPRODUCTS ${epoch}
+    VERBATIM)
+set(setup ${PROJECT_BINARY_DIR}/app/varnex-setup.exe)
+add_custom_command(
+    OUTPUT ${setup}
+    COMMAND ${setup_source}/make-setup.sh ${VARNEX_MAKENSIS} ${windows_dir}/varnex-setup.nsh
+            $<TARGET_FILE:varnex> ${epoch} ${setup}
+    DEPENDS varnex ${epoch} ${VARNEX_ICO} ${windows_dir}/varnex-setup.nsh
+            ${setup_source}/varnex-setup.nsi ${setup_source}/make-setup.sh
+    VERBATIM)
+add_custom_target(varnex_setup ALL DEPENDS ${setup})
 
 # Beside it, for the runs under Wine: the tests that need no Linux of their own (tests/wine) and
 # the bare window its start-up is measured against (bench/windows.sh), linked the same way.

@@ -7,7 +7,8 @@
 #   package     building and checking the Debian package (tests/package/test-package.sh);
 #   hygiene     the code hygiene checks (scripts/hygiene.sh);
 #   screenshot  what scripts/screenshot.sh needs;
-#   windows     cross-building varnex.exe with MinGW-w64 and a static Qt (scripts/windows.sh);
+#   windows     cross-building varnex.exe with MinGW-w64 and a static Qt, and its installer
+#               (scripts/windows.sh);
 #   uia         that of quick, plus Wine, for reading the Windows build through UI Automation
 #               (tests/uia, on Debian 13, whose Wine can).
 # Every name exists on Debian 12 and Debian 13 alike: the unversioned clang tools are each
@@ -26,9 +27,10 @@ if [ "$group" = windows ]; then
     # MinGW-w64's C++ compiler with POSIX threads (Qt needs std::thread), and its tools; CMake
     # with Ninja; the host's Qt, whose moc, rcc and uic the Windows Qt and the panel use; apt's
     # source fetching (dpkg-source, dpkg-architecture) and perl for Qt's own header script;
-    # flock (util-linux) for one Qt build at a time; icotool for the program's icon.
+    # flock (util-linux) for one Qt build at a time; icotool for the program's icon; makensis
+    # (nsis) for its installer.
     packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build qt6-base-dev)
-    packages+=(qt6-base-dev-tools dpkg-dev xz-utils perl util-linux icoutils)
+    packages+=(qt6-base-dev-tools dpkg-dev xz-utils perl util-linux icoutils nsis)
     # objdump for Windows programs, to check the .exe's hardening; git for the commit's time.
     packages+=(binutils-mingw-w64-x86-64 git)
 else

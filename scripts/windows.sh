@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program into build-windows/: one varnex.exe with Qt and the C and C++
-# runtimes linked in, no console window. Installs what it needs (scripts/deps.sh windows),
-# builds the static Qt the first time (scripts/windows-qt.sh: 20 to 30 minutes on two cores,
-# kept in /var/cache/varnex after), and prints the .exe's absolute path as its last line.
+# runtimes linked in, no console window, and beside it its installer, varnex-setup.exe
+# (packaging/windows/). Installs what it needs (scripts/deps.sh windows), builds the static Qt
+# the first time (scripts/windows-qt.sh: 20 to 30 minutes on two cores, kept in
+# /var/cache/varnex after), and prints the .exe's absolute path as its last line. The same
+# commit gives the same bytes of both.
 # Arguments go to CMake's configure step. Run it as root or as a user who may sudo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,5 +25,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 exe=$PWD/$build/app/varnex.exe
-[ -f "$exe" ] || { echo "no $exe after the build" >&2; exit 1; }
+setup=$PWD/$build/app/varnex-setup.exe
+for made in "$setup" "$exe"; do
+    [ -f "$made" ] || { echo "no $made after the build" >&2; exit 1; }
+done
+echo "$setup"
 echo "$exe"

@@ -2,7 +2,8 @@
 # Builds what the project ships twice from the committed HEAD and checks that both builds are
 # the same bytes:
 #   tests/package/reproducible.sh deb   the Debian package (the program alone, no tests);
-#   tests/package/reproducible.sh exe   varnex.exe (scripts/windows.sh, against the cached Qt).
+#   tests/package/reproducible.sh exe   varnex.exe and its installer, varnex-setup.exe
+#                                       (scripts/windows.sh, against the cached Qt).
 # Each build is from a clone of its own at a path of its own, made at its own time, with its own
 # umask, locale and time zone, and no SOURCE_DATE_EPOCH given: the times must come from the
 # commit. Checks too that neither clone's path is in what it built (for the package, in its
@@ -58,8 +59,9 @@ if [ "$what" = deb ]; then
 else
     products=("$one/build-windows/app/varnex.exe" "$two/build-windows/app/varnex.exe")
     programs=("${products[@]}")
+    setups=("$one/build-windows/app/varnex-setup.exe" "$two/build-windows/app/varnex-setup.exe")
 fi
-sha256sum "${products[@]}"
+sha256sum "${products[@]}" ${setups:+"${setups[@]}"}
 for program in "${programs[@]}"; do
     if grep -q -a -F "$work" "$program"; then
         echo "$program holds the path it was built at" >&2
@@ -83,6 +85,11 @@ if ! cmp "${products[@]}"; then
         cmp "${programs[@]}" >&2 || true
     fi
     echo "the two builds differ" >&2
+    exit 1
+fi
+# The installer holds the program packed, and dates it at the commit's time.
+if [ "$what" = exe ] && ! cmp "${setups[@]}"; then
+    echo "the two builds' installers differ" >&2
     exit 1
 fi
 echo "reproducible: the same $what twice from $(git -C "$source_dir" log -1 --format=%h)," \

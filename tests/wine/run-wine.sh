@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command beside a Wine of its own, for tests of the Windows build: a fresh prefix with
 # Wine's own Tahoma fonts in it (Debian's Wine does not find them by itself, and Qt's dialog font
-# would fall back to a serif one), no offer to install Mono or Gecko. Call it with an X server
-# (tests/e2e/run-e2e.sh) and inside the test network (tests/netns/run.sh), whose namespaces let it
-# make its own.
+# would fall back to a serif one), no offer to install Mono or Gecko, no copies of its shortcuts
+# and file types in the menus of the user running the tests (winemenubuilder). Call it with an
+# X server (tests/e2e/run-e2e.sh) and inside the test network (tests/netns/run.sh), whose
+# namespaces let it make its own.
 #
 # Nothing of it outlives it, however it ends. ctest ends a test past its time by killing the
 # test's processes outright (SIGKILL), which no trap sees, and Wine's server and its system
@@ -47,7 +48,7 @@ fi
 home=$VARNEX_WINE_HOME
 unset VARNEX_WINE_HOME
 export WINEPREFIX=$home/prefix WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 trap 'wineserver -k 2>/dev/null || true; "$0" --remove "$home"' EXIT
 # As the namespace's first process this shell gets only the signals it has a trap for.
 trap 'exit 129' HUP

@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# The installer, varnex-setup.exe: its manifest says it is DPI-aware and asks for no elevation,
+# and it has the program's icon and version. Then under Wine, once for all users (Wine's user is an
+# administrator, so a plain /S installs for all users), once for the current user, and once more
+# for the current user beside another program in the same folder:
+#   - a silent install puts the program (the build's own bytes, dated at the commit), the
+#     Start-menu shortcut and the uninstall entry in place, and changes nothing else on the drive
+#     or in the registry;
+#   - the program the shortcut points at starts from there and sends a command in the test
+#     network (tst_e2e's clickAndReply, as tst_e2e_wine runs it);
+#   - the silent uninstall command of the entry leaves the drive and the registry as they were.
+#     NSIS's uninstaller works from a copy of itself in the temp folder, which it leaves for
+#     Windows to delete at the next start: that copy, and its note for the next start, are all
+#     that may stay.
+# Run it beside a Wine of its own (run-wine.sh), on an X server (run-e2e.sh), in the test network.
+#   test-setup.sh WINDOWS_BUILD_DIR TST_E2E VERSION
+set -euo pipefail
+build=$1 tst_e2e=$(realpath "$2") version=$3
+here=$(cd "$(dirname "$0")" && pwd)
+setup=$build/app/varnex-setup.exe
+program=$build/app/varnex.exe
+epoch=$(cat "$build/windows/source-date-epoch")
+drive=$WINEPREFIX/drive_c
+key='Software\Microsoft\Windows\CurrentVersion\Uninstall\VARNEX'
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+windows_variable() { wine cmd /c echo "%$1%" | tr -d '\r'; }
+unix_path() { realpath -m "$(wine winepath -u "$1" | tr -d '\r')"; }
+relative() { echo "${1#"$drive/"}"; }
+
+# What the drive holds, and the registry as Wine keeps it (system.reg: HKEY_LOCAL_MACHINE,
+# user.reg: HKEY_CURRENT_USER) as a sorted list of keys and values, each value with its key, each
+# key with the keys it lies in (Wine's file names only keys that hold values or nothing). Left
+# out: the time each key was written, and Wine's record of the display devices it finds, which
+# it writes afresh at each start. The uninstaller's copy in the temp folder, and its note for the
+# next start, are left out here and checked on their own. Wine writes its registry to those
+# files as its server ends: the server ends here, and every program with it, and another starts
+# that stays, as run-wine.sh's.
+uninstaller_copy='^\./users/[^/]+/Temp/~nsu[0-9A-F]+\.tmp(/Un\.exe)?$'
+snapshot() {
+    wineserver -k
+    wineserver -w
+    (cd "$drive" && find . | grep -vE "$uninstaller_copy" | sort) >"$work/$1.files"
+    for hive in system user; do
+        awk '/^\[/ { sub(/\] [0-9]+$/, "")
+                     key = substr($0, 2)
+                     devices = key ~ /^System\\\\CurrentControlSet\\\\(Control\\\\(Class|Video)|Enum)\\\\/
+                     if (devices) next
+                     n = split(key, parts, /\\\\/)
+                     path = parts[1]
+                     print "key " path
+                     for (i = 2; i <= n; i++) { path = path "\\\\" parts[i]; print "key " path }
+                     next }
+             devices || /^$/ || /^#time=/ || /^"PendingFileRenameOperations"=/ { next }
+             { print "value " key " " $0 }' "$WINEPREFIX/$hive.reg" | sort -u >"$work/$1.$hive"
+    done
+    wineserver --persistent
+}
+# The uninstaller returns at once and leaves the work to its copy in the temp folder: waits
+# until the copy has begun (the program is gone) and ended (no such program runs in this test's
+# network).
+wait_for_uninstaller_copy() {
+    local net deadline=$((SECONDS + 120)) running process
+    net=$(readlink /proc/self/ns/net)
+    while :; do
+        running=
+        for process in /proc/[0-9]*; do
+            [ "$(readlink "$process/ns/net" 2>/dev/null)" = "$net" ] || continue
+            if tr '\0' ' ' <"$process/cmdline" 2>/dev/null |
+                grep -qE '\\~nsu[0-9A-F]+\.tmp\\Un\.exe'; then
+                running=1
+            fi
+        done
+        [ -z "$running" ] && [ ! -e "$1" ] && return
+        [ $SECONDS -lt $deadline ] || fail "the uninstaller has not ended after 120 s"
+        sleep 0.2
+    done
+}
+# Files deleted at the next start: none but the uninstallers' copies in the temp folder.
+check_pending_deletions() {
+    local pending
+    pending=$(sed -n 's/^"PendingFileRenameOperations"=str(7):"\(.*\)"$/\1/p' "$WINEPREFIX/system.reg" |
+        sed 's/\\\\/\\/g; s/\\0/\n/g' | grep -v '^$' || true)
+    if [ -n "$pending" ] &&
+        grep -vE '^\\\?\?\\C:\\users\\[^\\]+\\Temp\\~nsu[0-9A-F]+\.tmp(\\Un\.exe)?$' <<<"$pending"; then
+        fail "files other than the uninstaller's copy to be deleted at the next start (above)"
+    fi
+}
+# The hive after the install without the uninstall entry's key and values, nor the key of the
+# list of installed programs where the hive before the install had none.
+without_entry() {
+    local entry=${key//\\/\\\\} list
+    list=${entry%\\\\*}
+    grep -vF -e "key $entry" -e "value $entry " "$2" |
+        if grep -qxF "key $list" "$1"; then cat; else grep -vxF "key $list"; fi
+}
+
+# The entry's values, one "name=value" a line.
+entry() {
+    wine reg query "$1\\$key" | tr -d '\r' |
+        sed -n 's/^    \([A-Za-z]*\)    REG_[A-Z_]*    \(.*\)$/\1=\2/p'
+}
+value() { sed -n "s/^$2=//p" <<<"$1"; }
+expect() {
+    [ "$2" = "$3" ] || fail "$1: \"$2\", expected \"$3\""
+}
+
+# The version numbers of a Windows program's version resource, as Explorer shows them (file,
+# product), and the hashes of its icons' pictures.
+version_numbers() {
+    wrestool -x --raw -t 16 "$1" | perl -0777 -ne '
+        /\xBD\x04\xEF\xFE.{4}(.{16})/s or die "no version resource\n";
+        printf "%d.%d.%d.%d %d.%d.%d.%d\n", map { ($_ >> 16, $_ & 0xFFFF) } unpack "V4", $1'
+}
+icons() {
+    local name
+    for name in $(wrestool -l -t 3 "$1" | sed -n 's/.*--name=\([0-9]*\) .*/\1/p'); do
+        wrestool -x --raw -t 3 -n "$name" "$1" | sha256sum
+    done | sort
+}
+manifest=$(wrestool -x --raw -t 24 "$setup")
+grep -qF '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>' \
+    <<<"$manifest" || fail "the installer's manifest does not say it is DPI-aware: $manifest"
+grep -qF '<requestedExecutionLevel level="asInvoker"' <<<"$manifest" ||
+    fail "the installer's manifest asks for more than the user's rights: $manifest"
+expect "the installer's version" "$(version_numbers "$setup")" "$(version_numbers "$program")"
+if [ -z "$(icons "$program")" ] || [ "$(icons "$setup")" != "$(icons "$program")" ]; then
+    fail "the installer's icons are not the program's"
+fi
+echo "manifest DPI-aware as the user; version $(version_numbers "$setup"); the program's icons"
+
+row() {
+    local name=$1 root=$2 other_root=$3 folder=$4 menu=$5 start=$6
+    shift 6
+    echo "== $name: varnex-setup.exe $*"
+    local unix_folder unix_menu
+    unix_folder=$(unix_path "$folder")
+    unix_menu=$(unix_path "$menu")
+    snapshot before
+
+    wine "$setup" "$@" || fail "the installer ended with $?"
+    snapshot installed
+    # The drive: the program and the uninstaller in their folder, the folders made for it, the
+    # shortcut; nothing else.
+    local made=$unix_folder expected
+    while ! grep -qxF "./$(relative "$(dirname "$made")")" "$work/before.files"; do
+        made=$(dirname "$made")
+    done
+    expected=$({
+        for path in "$unix_folder" "$unix_folder/varnex.exe" "$unix_folder/uninstall.exe" \
+            "$unix_menu/VARNEX Relay Panel.lnk"; do
+            echo "./$(relative "$path")"
+        done
+        local up=$unix_folder
+        while [ "$up" != "$made" ]; do
+            up=$(dirname "$up")
+            echo "./$(relative "$up")"
+        done
+    } | sort)
+    diff <(comm -13 "$work/before.files" "$work/installed.files") <(echo "$expected") ||
+        fail "the install added other files than those (> expected, < found)"
+    [ -z "$(comm -23 "$work/before.files" "$work/installed.files")" ] ||
+        fail "the install took files away: $(comm -23 "$work/before.files" "$work/installed.files")"
+    cmp "$program" "$unix_folder/varnex.exe" || fail "the installed program is not the build's"
+    # makensis keeps a file's time to two seconds, as FAT does.
+    expect "the installed program's time" "$(stat -c %Y "$unix_folder/varnex.exe")" \
+        $((epoch - epoch % 2))
+
+    # The registry: the entry, in the right hive, and nothing else.
+    local hive=user other_hive=system
+    [ "$root" = HKLM ] && hive=system other_hive=user
+    cmp -s "$work/before.$other_hive" "$work/installed.$other_hive" ||
+        fail "the install changed $other_root: $(diff "$work/before.$other_hive" \
+            "$work/installed.$other_hive")"
+    diff "$work/before.$hive" <(without_entry "$work/before.$hive" "$work/installed.$hive") ||
+        fail "the install changed $root beside its entry (above)"
+    local values
+    values=$(entry "$root")
+    echo "$values"
+    expect DisplayName "$(value "$values" DisplayName)" "VARNEX Relay Panel"
+    expect DisplayVersion "$(value "$values" DisplayVersion)" "$version"
+    expect Publisher "$(value "$values" Publisher)" "VARNEX"
+    expect DisplayIcon "$(value "$values" DisplayIcon)" "$folder\\varnex.exe,0"
+    expect InstallLocation "$(value "$values" InstallLocation)" "$folder"
+    expect UninstallString "$(value "$values" UninstallString)" "\"$folder\\uninstall.exe\""
+    expect QuietUninstallString "$(value "$values" QuietUninstallString)" \
+        "\"$folder\\uninstall.exe\" /S"
+    local bytes size
+    bytes=$(($(stat -c %s "$unix_folder/varnex.exe") + $(stat -c %s "$unix_folder/uninstall.exe")))
+    size=$(($(value "$values" EstimatedSize)))
+    if [ $((size * 1024)) -gt $bytes ] || [ $(((size + 1) * 1024)) -le $bytes ]; then
+        fail "EstimatedSize: $size KiB for $bytes bytes"
+    fi
+
+    # The shortcut: to the installed program, starting in its folder.
+    local target directory
+    { read -r target && read -r directory; } < <("$here/shortcut.pl" "$unix_menu/VARNEX Relay Panel.lnk")
+    expect "the shortcut's target" "$target" "$folder\\varnex.exe"
+    expect "the shortcut's folder" "$directory" "$folder"
+    # Started as the shortcut starts it: that program, in that folder. (Within five minutes: its
+    # own waits are far shorter, and a hang is better told here than by ctest's time limit.)
+    if [ "$start" = start ]; then
+        (cd "$(unix_path "$directory")" &&
+            VARNEX_BIN=$target VARNEX_LAUNCHER=wine timeout -k 10 300 "$tst_e2e" clickAndReply) ||
+            fail "the program the shortcut points at did not pass clickAndReply ($?)"
+    fi
+
+    # The entry's silent uninstall command, as Windows runs it.
+    local quiet uninstaller
+    quiet=$(value "$values" QuietUninstallString)
+    uninstaller=${quiet%\" /S}
+    uninstaller=${uninstaller#\"}
+    wine "$uninstaller" /S || fail "the uninstaller ended with $?"
+    wait_for_uninstaller_copy "$unix_folder/varnex.exe"
+    snapshot uninstalled
+    diff "$work/before.files" "$work/uninstalled.files" ||
+        fail "the uninstall left the drive changed (< before, > after)"
+    for hive in system user; do
+        diff "$work/before.$hive" "$work/uninstalled.$hive" ||
+            fail "the uninstall left $hive.reg changed (< before, > after)"
+    done
+    check_pending_deletions
+    echo "== $name: passed"
+}
+
+user_programs="$(windows_variable LOCALAPPDATA)\\Programs"
+program_files=$(windows_variable ProgramFiles)
+program_data=$(windows_variable ProgramData)
+app_data=$(windows_variable APPDATA)
+all_menu="$program_data\\Microsoft\\Windows\\Start Menu\\Programs"
+user_menu="$app_data\\Microsoft\\Windows\\Start Menu\\Programs"
+row "for all users" HKLM HKCU "$program_files\\VARNEX" "$all_menu" start /S
+row "for the current user" HKCU HKLM "$user_programs\\VARNEX" "$user_menu" start /S /CurrentUser
+# Another program in the user's programs folder: the uninstall leaves it, and the folder.
+other=$(unix_path "$user_programs")/Other
+mkdir -p "$other"
+echo "not varnex" >"$other/other.exe"
+row "for the current user, beside another program" HKCU HKLM "$user_programs\\VARNEX" \
+    "$user_menu" no-start /S /CurrentUser
+echo "All installer checks passed"
