@@ -84,6 +84,12 @@ if ! cmp "${products[@]}"; then
             <(dpkg-deb -I "${products[1]}" && dpkg-deb -c "${products[1]}") >&2 || true
         cmp "${programs[@]}" >&2 || true
     fi
+    # Where the two builds part: the first generated sources and objects that differ.
+    builds=("$(dirname "$(dirname "${programs[0]}")")" "$(dirname "$(dirname "${programs[1]}")")")
+    (cd "${builds[0]}" && find . -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.o' -o -name '*.obj' \) |
+        sort | while read -r f; do
+            cmp -s "$f" "${builds[1]}/$f" || echo "differs: $f"
+        done | head -n 20) >&2
     echo "the two builds differ" >&2
     exit 1
 fi
