@@ -90,7 +90,8 @@ scripts/hygiene.sh
 stage "a fresh Debian 12"
 tests/fresh/run.sh bookworm
 stage "a fresh Debian 13"
-tests/fresh/run.sh trixie
+if [ "$(id -u)" -eq 0 ]; then trixie=$(mktemp -d /var/tmp/varnex-trixie.XXXXXX); fi
+VARNEX_FRESH_KEEP=${trixie:+$trixie/root} tests/fresh/run.sh trixie
 
 stage "Windows, under Wine (waiting for its build)"
 wait $windows_build || { cat "$windows_log"; exit 1; }
@@ -100,8 +101,17 @@ scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON -DVARNEX_WERROR=$werror \
     -DVARNEX_WINDOWS_BUILD="$windows_build_dir"
 (cd build && ctest --output-on-failure --timeout 1800 -L windows)
 
+stage "Windows: a screen reader's UI Automation under Wine 10, in the fresh Debian 13"
+if [ -n "$trixie" ]; then
+    tests/fresh/run.sh --uia "$trixie/root" "$windows_build_dir"
+    rm -rf --one-file-system "$trixie"
+    trixie=''
+else
+    echo "UI Automation check skipped: the fresh Debian 13 needs root"
+fi
+
 stage "Windows, varnex.exe and its installer built twice"
 tests/package/reproducible.sh exe
 echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package and its" \
-    "reproducibility, hygiene, fresh Debian 12 and 13, Windows under Wine and its" \
-    "reproducibility, in $((SECONDS / 60)) min."
+    "reproducibility, hygiene, fresh Debian 12 and 13, Windows under Wine, its UI Automation and" \
+    "its reproducibility, in $((SECONDS / 60)) min."
