@@ -93,7 +93,7 @@ latency_rows "datagram to label 9" "datagram to label painted (9-byte reply)" "b
     "a bare QLabel"
 silence=$(figure "flood longest event-loop silence" 3)
 row "flood: longest event-loop silence (ms)" "$silence" "1 (probe period)" "-" "≤ 50 ms" "$(met "$silence" "<=" 50)"
-drain_name=$(cat "$work"/panel.hardened.* | awk -F'\t' '$1 == "FIGURE" && $2 ~ /^flood drain/ { print $2; exit }')
+drain_name=$(awk -F'\t' '$1 == "FIGURE" && $2 ~ /^flood drain/ { print $2; exit }' "$work"/panel.hardened.*)
 row "$drain_name datagrams (ms)" "$(figure "$drain_name" 3)" "-" "-" "-" "-"
 shown=$(figure "flood datagrams shown" 3)
 row "flood: datagrams that reached the label (of sent)" "$shown" "$(figure "flood datagrams shown" 4)" "-" "-" "-"
