@@ -153,7 +153,7 @@ pinstr() { awk -v n="$1" '$1 == n { print $2 }' "$work/panel-instructions${2:-}"
 hardening "instructions per press to wire (callgrind, median of $panel_runs)" "$(pinstr press)" "$(pinstr press .plain)" judge
 hardening "instructions per datagram to label painted, 9 bytes (callgrind, median of $panel_runs)" "$(pinstr reply)" \
     "$(pinstr reply .plain)" judge
-hardening "flood: instructions per datagram shown (callgrind, median of $panel_runs)" "$(pinstr flood)" \
+hardening "flood: instructions per datagram handled (callgrind, median of $panel_runs)" "$(pinstr flood)" \
     "$(pinstr flood .plain)" judge
 # Times: start-up per round (the median of the per-round ratios), the in-process medians over
 # $panel_runs runs of each build.
