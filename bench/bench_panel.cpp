@@ -403,8 +403,8 @@ int main(int argc, char **argv)
     auto latency = [&](const std::string &out, const std::string &name, const std::string &floor) {
         if (samples[name].empty())
             return;
-        figure(out + " median", percentile(samples[name], 0.5), percentile(samples[floor], 0.5),
-            "us");
+        figure(
+            out + " median", percentile(samples[name], 0.5), percentile(samples[floor], 0.5), "us");
         figure(
             out + " p99", percentile(samples[name], 0.99), percentile(samples[floor], 0.99), "us");
     };
