@@ -1,8 +1,9 @@
-// In-process figures, each beside its floor measured the same way over the same path:
+// In-process figures, each beside its floors measured the same way over the same path:
 //   press to wire      a click on RELE1ON until the board has the datagram
-//                      floor: sendto + recv of the same 9 bytes
-//   datagram to label  the board sends until the label's text is the reply (by reply size)
-//                      floor: sendto + recv of the same bytes
+//                      floors: a bare button whose clicked() calls sendto (its repaints too),
+//                      and sendto + recv of the same 9 bytes
+//   datagram to label  the board sends until the label has painted the reply (by reply size)
+//                      floors: a bare QLabel given the text and repainted, and sendto + recv
 //   flood              100,000 datagrams as fast as loopback takes them: the event loop's
 //                      longest silence, the time to drain, the last datagram shown, memory
 // Runs inside the test network (tests/netns/run.sh): the board is 192.0.2.2 on a veth pair.
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -31,6 +34,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,6 +42,36 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 TForm1 *form;
+
+// The floors that paint: a bare button at RELE1ON's place and a bare label at the reply's, in a
+// bare window of the panel's size, with the program's style as the panel has it.
+struct Bare {
+    QPushButton *button = nullptr;
+    QLabel *label = nullptr;
+} bare;
+
+// Notes the text a label had when last painted; the paint is done once the event loop's turn
+// that delivered the paint event returns (the flush follows in the same turn).
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QLabel *label) : QObject(label), m_label(label)
+    {
+        label->installEventFilter(this);
+    }
+    QString painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = m_label->text();
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
+PaintWatch *labelPaints;
 
 // The board's socket, shared by every figure that needs the board at 192.0.2.2:7777.
 Peer &board()
@@ -109,6 +143,23 @@ void PressFloor(benchmark::State &state)
     record(state, "press to wire floor", std::move(us));
 }
 
+void PressButtonFloor(benchmark::State &state)
+{
+    const int socket = board().descriptor();
+    char buffer[64];
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        QTest::mouseClick(bare.button, Qt::LeftButton);
+        if (!waitReadable(socket) || ::recv(socket, buffer, sizeof buffer, 0) != 9) {
+            state.SkipWithError("the bare button sent nothing");
+            break;
+        }
+        us.push_back(micros(Clock::now() - start));
+    }
+    record(state, "press to wire button floor", std::move(us));
+}
+
 std::string replyName(int size, int lineLength)
 {
     return std::to_string(size) + (lineLength > 0 ? " lines" : "");
@@ -131,7 +182,7 @@ void DatagramToLabel(benchmark::State &state)
         const auto start = Clock::now();
         ::sendto(socket, replies[which].constData(), size_t(size), 0,
             reinterpret_cast<const sockaddr *>(&to), sizeof to);
-        while (form->Label1->text() != texts[which]) {
+        while (labelPaints->painted != texts[which]) {
             QCoreApplication::processEvents();
             if (Clock::now() - start > std::chrono::seconds(2)) {
                 state.SkipWithError("the reply never showed");
@@ -139,10 +190,6 @@ void DatagramToLabel(benchmark::State &state)
             }
         }
         us.push_back(micros(Clock::now() - start));
-        // Let the label paint, as it would between replies; not timed.
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
     }
     record(state, "datagram to label " + replyName(size, lineLength), std::move(us));
 }
@@ -168,15 +215,49 @@ void LabelFloor(benchmark::State &state)
     record(state, "datagram to label floor " + replyName(size, lineLength), std::move(us));
 }
 
+void LabelPaintFloor(benchmark::State &state)
+{
+    static Peer panel(Peer::PanelSide, "192.0.2.1", 0);
+    const int size = int(state.range(0));
+    const int lineLength = int(state.range(1));
+    const QByteArray replies[2]
+        = {BenchReply(size, 0, lineLength), BenchReply(size, 1, lineLength)};
+    const sockaddr_in to = SocketAddress("192.0.2.1", panel.port());
+    char buffer[4096];
+    std::vector<double> us;
+    int which = 0;
+    for (auto _ : state) {
+        which ^= 1;
+        const auto start = Clock::now();
+        ::sendto(board().descriptor(), replies[which].constData(), size_t(size), 0,
+            reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        waitReadable(panel.descriptor());
+        const auto length = ::recv(panel.descriptor(), buffer, sizeof buffer, 0);
+        bare.label->setText(QString::fromLatin1(buffer, int(std::max<ssize_t>(length, 0))));
+        bare.label->repaint();
+        us.push_back(micros(Clock::now() - start));
+    }
+    record(state, "datagram to label bare floor " + replyName(size, lineLength), std::move(us));
+}
+
 struct FloodResult {
     double longestSilenceMs = 0;
     double drainMs = 0;
     bool lastShown = false;
     long rssGrowth = 0;
     int arrived = 0;
+    double cpuPerShownUs = 0; // this thread's CPU over the drain, per datagram that reached us
 };
 
-FloodResult flood(int datagrams)
+double threadCpuUs()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// Not inlined, so that callgrind can count it apart (bench/panel-instructions.sh).
+[[gnu::noinline]] FloodResult flood(int datagrams, int roomMs)
 {
     form->Edit1->setText("127.0.0.1");
     FloodResult result;
@@ -208,6 +289,8 @@ FloodResult flood(int datagrams)
     probe.start(1);
     sinceProbe.start();
 
+    const int arrivedBefore = result.arrived;
+    const double cpuBefore = threadCpuUs();
     const auto start = Clock::now();
     std::atomic<bool> sent {false};
     std::thread sender([&] {
@@ -219,7 +302,8 @@ FloodResult flood(int datagrams)
         for (int i = 0; i < datagrams; ++i)
             ::sendto(s, bytes.data(), size_t((i * 37) % 4097), 0,
                 reinterpret_cast<const sockaddr *>(&panel), sizeof panel);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // room for the last one
+        // Room for the last one; more under valgrind, where the panel drains far slower.
+        std::this_thread::sleep_for(std::chrono::milliseconds(roomMs));
         ::sendto(s, last.constData(), size_t(last.size()), 0,
             reinterpret_cast<const sockaddr *>(&panel), sizeof panel);
         ::close(s);
@@ -230,6 +314,8 @@ FloodResult flood(int datagrams)
         && Clock::now() - start < std::chrono::seconds(120))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     result.drainMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    result.cpuPerShownUs
+        = (threadCpuUs() - cpuBefore) / std::max(1, result.arrived - arrivedBefore);
     sender.join();
     probe.stop();
     result.longestSilenceMs = longest;
@@ -249,15 +335,18 @@ void registerAll(int iterations)
     };
     add("PressToWire", PressToWire);
     add("PressFloor", PressFloor);
+    add("PressButtonFloor", PressButtonFloor);
     // Reply sizes: one line of 9, 1, 64, 512 and 2,048 bytes, and 2,048 bytes in lines of 30.
-    for (auto function : {DatagramToLabel, LabelFloor}) {
-        add(function == DatagramToLabel ? "DatagramToLabel" : "LabelFloor", function)
-            ->Args({9, 0})
-            ->Args({1, 0})
-            ->Args({64, 0})
-            ->Args({512, 0})
-            ->Args({2048, 0})
-            ->Args({2048, 30});
+    const std::pair<const char *, void (*)(benchmark::State &)> replies[]
+        = {{"DatagramToLabel", DatagramToLabel}, {"LabelFloor", LabelFloor},
+            {"LabelPaintFloor", LabelPaintFloor}};
+    for (const auto &[name, function] : replies) {
+        auto *benchmark = add(name, function)->Args({9, 0})->Args({1, 0})->Args({64, 0});
+        // A bare label shapes and draws the whole of a long reply, some milliseconds each:
+        // a tenth as many of those.
+        if (function == LabelPaintFloor)
+            benchmark = add(name, function)->Iterations(std::max(1, iterations / 10));
+        benchmark->Args({512, 0})->Args({2048, 0})->Args({2048, 30});
     }
 }
 
@@ -279,7 +368,22 @@ int main(int argc, char **argv)
     TForm1 window;
     form = Form1 = &window;
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    PaintWatch paints(window.Label1);
+    labelPaints = &paints;
+    QWidget bareWindow;
+    bareWindow.setFixedSize(window.size());
+    bare.button = new QPushButton(QStringLiteral("RELE1ON"), &bareWindow);
+    bare.button->setGeometry(32, 104, 69, 25);
+    bare.label = new QLabel(&bareWindow);
+    bare.label->setGeometry(33, 136, 352, 37); // the room the panel's label can show
+    Peer bareSender(Peer::PanelSide, "192.0.2.1", 0);
+    const sockaddr_in boardAddress = SocketAddress("192.0.2.2", 7777);
+    QObject::connect(bare.button, &QPushButton::clicked, [&] {
+        ::sendto(bareSender.descriptor(), "!SetR1_1\r", 9, 0,
+            reinterpret_cast<const sockaddr *>(&boardAddress), sizeof boardAddress);
+    });
+    bareWindow.show();
+    if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitForWindowExposed(&bareWindow))
         return 1;
 
     benchmark::RunSpecifiedBenchmarks();
@@ -287,25 +391,36 @@ int main(int argc, char **argv)
     const int floodSize = qEnvironmentVariableIntValue("VARNEX_BENCH_FLOOD") > 0
         ? qEnvironmentVariableIntValue("VARNEX_BENCH_FLOOD")
         : 100000;
-    const FloodResult f = flood(floodSize);
+    const int roomMs = qEnvironmentVariableIntValue("VARNEX_BENCH_FLOOD_ROOM_MS") > 0
+        ? qEnvironmentVariableIntValue("VARNEX_BENCH_FLOOD_ROOM_MS")
+        : 20;
+    const FloodResult f = flood(floodSize, roomMs);
 
     auto figure = [](const std::string &name, double ours, double floor, const char *unit) {
         std::printf("FIGURE\t%s\t%.2f\t%.2f\t%s\n", name.c_str(), ours, floor, unit);
     };
-    auto latency = [&](const std::string &name, const std::string &floor) {
-        figure(name + " median", percentile(samples[name], 0.5), percentile(samples[floor], 0.5),
-            "us");
+    // Figures of benchmarks left out by --benchmark_filter are not printed.
+    auto latency = [&](const std::string &out, const std::string &name, const std::string &floor) {
+        if (samples[name].empty())
+            return;
         figure(
-            name + " p99", percentile(samples[name], 0.99), percentile(samples[floor], 0.99), "us");
+            out + " median", percentile(samples[name], 0.5), percentile(samples[floor], 0.5), "us");
+        figure(
+            out + " p99", percentile(samples[name], 0.99), percentile(samples[floor], 0.99), "us");
     };
-    latency("press to wire", "press to wire floor");
-    for (const std::string size : {"9", "1", "64", "512", "2048", "2048 lines"})
-        latency("datagram to label " + size, "datagram to label floor " + size);
+    latency("press to wire", "press to wire", "press to wire floor");
+    latency("press to wire, bare button", "press to wire", "press to wire button floor");
+    for (const std::string size : {"9", "1", "64", "512", "2048", "2048 lines"}) {
+        const std::string name = "datagram to label " + size;
+        latency(name, name, "datagram to label floor " + size);
+        latency(name + ", bare label", name, "datagram to label bare floor " + size);
+    }
     figure("flood longest event-loop silence", f.longestSilenceMs, 1, "ms");
     figure("flood drain " + std::to_string(floodSize), f.drainMs, 0, "ms");
     figure("flood last datagram shown", f.lastShown ? 1 : 0, 1, "yes");
     figure("flood RSS growth", double(f.rssGrowth) / 1024.0, 0, "KiB");
     figure("flood datagrams shown", f.arrived, floodSize + 1, "count");
+    figure("flood CPU per datagram shown", f.cpuPerShownUs, 0, "us");
     Form1 = nullptr;
     return 0;
 }

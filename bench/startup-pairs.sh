@@ -4,6 +4,8 @@
 #   startup-pairs.sh BUILD RUNS [WINDOWS_BUILD]
 # With a Windows build's folder, its varnex.exe and baseline run under Wine instead (inside
 # tests/wine/run-wine.sh); BUILD still gives the probe.
+# With PLAIN_BUILD set to a build without the hardening flags, its varnex ("plain") starts in
+# each round too, before or after the hardened one by turns: A P B P A B ...
 set -euo pipefail
 build=$1
 runs=$2
@@ -13,7 +15,13 @@ if [ -n "${3:-}" ]; then
     panel=(wine "$3/app/varnex.exe")
     baseline=(wine "$3/bench/bench_baseline.exe")
 fi
-for _ in $(seq "$runs"); do
+for run in $(seq "$runs"); do
+    if [ -n "${PLAIN_BUILD:-}" ] && [ $((run % 2)) = 0 ]; then
+        echo "plain $("$build/bench/startup_probe" "$PLAIN_BUILD/app/varnex")"
+    fi
     echo "varnex $("$build/bench/startup_probe" "${panel[@]}")"
+    if [ -n "${PLAIN_BUILD:-}" ] && [ $((run % 2)) = 1 ]; then
+        echo "plain $("$build/bench/startup_probe" "$PLAIN_BUILD/app/varnex")"
+    fi
     echo "baseline $("$build/bench/startup_probe" "${baseline[@]}")"
 done
