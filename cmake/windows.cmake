@@ -67,9 +67,7 @@ endforeach()
 # A screen reader's side of UI Automation, for tests/uia: Windows' own calls alone, no Qt.
 add_executable(uia_client ${PROJECT_SOURCE_DIR}/tests/uia/uia_client.cpp)
 target_link_libraries(uia_client PRIVATE ole32 oleaut32 uuid)
-# Built at -O2 it faults at 0x100000000 under Wine 10 before it prints anything; at -O1 it runs.
-# Not yet understood.
-target_compile_options(uia_client PRIVATE -municode -O1)
+target_compile_options(uia_client PRIVATE -municode)
 target_link_options(uia_client PRIVATE -municode)
 set_target_properties(tst_endpoint fuzz_reply fuzz_text uia_client PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)

@@ -43,7 +43,12 @@ constexpr PropertyId IsKeyboardFocusableProperty = 30009;
 constexpr PropertyId AutomationIdProperty = 30011;
 constexpr PropertyId LiveSettingProperty = 30135;
 constexpr int TreeScopeSubtree = 7;
+} // namespace
 
+// Not in the unnamed namespace: what implements these interfaces is Wine's or Windows' code, not
+// this file's. Declared in an unnamed namespace, GCC sees no class that overrides their methods
+// and, from -O2 on, turns every call of one into a call of the pure virtual stub.
+namespace UiaClient {
 struct IUIAutomationElement;
 struct IUIAutomationEventHandler;
 struct IUIAutomationFocusChangedEventHandler;
@@ -132,6 +137,10 @@ struct IUIAutomationEventHandler : IUnknown {
 struct IUIAutomationFocusChangedEventHandler : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE HandleFocusChangedEvent(IUIAutomationElement *sender) = 0;
 };
+} // namespace UiaClient
+
+namespace {
+using namespace UiaClient;
 
 constexpr CLSID CUIAutomation
     = {0xff48dba4, 0x60ef, 0x4201, {0xaa, 0x87, 0x54, 0x10, 0x3e, 0xef, 0x59, 0x4e}};
