@@ -35,8 +35,8 @@ void EndWithoutWaiting::end()
         QByteArray command = unsent.message;
         if (command.endsWith('\r'))
             command.chop(1);
-        WriteLogLine(QStringLiteral("%1: %2 for %3 not sent: the program ended while the name was "
-                                    "being looked up.")
-                         .arg(title, QString::fromLatin1(command), unsent.host));
+        const QString line = QStringLiteral(
+            "%1: %2 for %3 not sent: the program ended while the name was being looked up.");
+        WriteLogLine(line.arg(title, QString::fromLatin1(command), unsent.host));
     }
 }

@@ -89,7 +89,7 @@ uia_inside() {
     step "UI Automation check built" scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=OFF \
         -DVARNEX_WINDOWS_BUILD=/mnt/windows-build
     step "UI Automation check under $(wine --version)" \
-        sh -c 'cd build && ctest --output-on-failure --timeout 900 -L uia'
+        sh -c 'cd build && ctest --output-on-failure --no-tests=error --timeout 900 -L uia'
 }
 
 # The container: bubblewrap over the system in $1, the rest of the arguments run in it.

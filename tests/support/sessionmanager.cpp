@@ -28,9 +28,9 @@ struct SessionManager::Callbacks {
             | SmsDeletePropertiesProcMask | SmsGetPropertiesProcMask;
         callbacks->register_client = {registerClient, data};
         callbacks->interact_request = {interactRequest, data};
-        callbacks->interact_done = {[](SmsConn, SmPointer, Bool) {}, data};
+        callbacks->interact_done = {[](SmsConn, SmPointer, Bool) { return; }, data};
         callbacks->save_yourself_request
-            = {[](SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}, data};
+            = {[](SmsConn, SmPointer, int, Bool, int, Bool, Bool) { return; }, data};
         callbacks->save_yourself_phase2_request
             = {[](SmsConn sms, SmPointer) { SmsSaveYourselfPhase2(sms); }, data};
         callbacks->save_yourself_done = {saveYourselfDone, data};
@@ -94,7 +94,7 @@ SessionManager::SessionManager()
 {
     // libICE's own handler for a broken connection ends the process: here the client ending
     // is what the test waits for.
-    IceSetIOErrorHandler([](IceConn) {});
+    IceSetIOErrorHandler([](IceConn) { return; });
     char error[256] = {};
     if (!SmsInitialize(
             "varnex-tests", "1.0", Callbacks::newClient, this, [](char *) -> Bool { return True; },

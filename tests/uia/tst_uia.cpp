@@ -121,10 +121,11 @@ class TestUia : public QObject {
         m_client.write("tree\n");
         QList<Element> nodes;
         const QDeadlineTimer deadline(Deadline);
-        for (QString line = readLine(deadline); !line.isNull() && line != QLatin1String("end");
-             line = readLine(deadline)) {
+        QString line = readLine(deadline);
+        while (!line.isNull() && line != QLatin1String("end")) {
             if (!take(line))
                 nodes.append(Element::fromLine(line));
+            line = readLine(deadline);
         }
         return nodes;
     }
@@ -166,10 +167,10 @@ private slots:
         QVERIFY(m_panel);
         const QString window
             = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^VARNEX  V1\\.0"}, Deadline);
-        QVERIFY2(!window.isEmpty(),
-            qPrintable(QStringLiteral("the panel's window did not show; the panel %1, exit code %2")
-                           .arg(m_panel->state() == QProcess::Running ? "runs" : "ended")
-                           .arg(m_panel->exitCode())));
+        const QString state = m_panel->state() == QProcess::Running ? "runs" : "ended";
+        const QString notShown = QStringLiteral("the panel's window did not show; the panel %1, "
+                                                "exit code %2");
+        QVERIFY2(!window.isEmpty(), qPrintable(notShown.arg(state).arg(m_panel->exitCode())));
         Xdotool({"windowfocus", "--sync", window.section('\n', 0, 0)});
 
         m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
