@@ -9,7 +9,8 @@ launch=("$program")
 shoot() { # scale file
     QT_SCALE_FACTOR=$1 "${launch[@]}" &
     pid=$!
-    window=$(xdotool search --sync --onlyvisible --name '^VARNEX  V1')
+    # Retried: xdotool's search ends with BadWindow when another window goes away meanwhile.
+    until window=$(xdotool search --sync --onlyvisible --name '^VARNEX  V1' 2>/dev/null); do :; done
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # Type the board's address, press RELE1ON, and let the board answer.

@@ -96,9 +96,7 @@ private:
     Window waitForWindow(const QString &titlePattern)
     {
         // A generous while: Wine on a busy machine takes its time.
-        const QString id
-            = Xdotool({"search", "--sync", "--onlyvisible", "--name", titlePattern}, 60000);
-        return id.isEmpty() ? 0 : Window(id.section('\n', 0, 0).toULong());
+        return Window(WaitForVisibleWindow(titlePattern, 60000).toULong());
     }
 
     // Where the window's own area begins on the screen.
@@ -211,8 +209,8 @@ private:
         start({"LD_PRELOAD=" + qEnvironmentVariable("FAULTSHIM"), "VARNEX_FAIL_UDP_SOCKET=97"});
         const Window box = waitForErrorBox();
         QVERIFY(box);
-        QCOMPARE(Xdotool({"search", "--onlyvisible", "--name", MainTitle}, 3000), QString());
-        QCOMPARE(Xdotool({"search", "--onlyvisible", "--name", "^varnex$"}).split('\n').size(), 1);
+        QCOMPARE(VisibleWindows(MainTitle), QString());
+        QCOMPARE(VisibleWindows(QStringLiteral("^varnex$")), QString::number(box));
         QVERIFY(m_panel->state() == QProcess::Running);
         dismiss(box);
         QCOMPARE(exitCode(), 0);

@@ -165,13 +165,12 @@ private slots:
         QVERIFY(m_board->isOpen());
         m_panel = StartPanel();
         QVERIFY(m_panel);
-        const QString window
-            = Xdotool({"search", "--sync", "--onlyvisible", "--name", "^VARNEX  V1\\.0"}, Deadline);
+        const QString window = WaitForVisibleWindow(QStringLiteral("^VARNEX  V1\\.0"), Deadline);
         const QString state = m_panel->state() == QProcess::Running ? "runs" : "ended";
         const QString notShown = QStringLiteral("the panel's window did not show; the panel %1, "
                                                 "exit code %2");
         QVERIFY2(!window.isEmpty(), qPrintable(notShown.arg(state).arg(m_panel->exitCode())));
-        Xdotool({"windowfocus", "--sync", window.section('\n', 0, 0)});
+        Xdotool({"windowfocus", "--sync", window});
 
         m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_client.start(QStringLiteral("wine"), {qEnvironmentVariable("VARNEX_UIA_CLIENT"), Title});
