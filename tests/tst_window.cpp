@@ -707,6 +707,42 @@ private slots:
         QVERIFY(red(QRect(label.left(), group.bottom() - 6, 40, 6)) > 0);
     }
 
+    void replyRepaintsInPlace_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::newRow("the program's") << "Windows";
+        QTest::newRow("another") << "Fusion";
+    }
+    // Each reply repaints only the label's old and new places, and the group behind them: the
+    // window then shows what a repaint of the whole window would, whether the label grew, shrank,
+    // or ran over the group's frame.
+    void replyRepaintsInPlace()
+    {
+        QFETCH(QString, style);
+        const QString before = QApplication::style()->name();
+        QApplication::setStyle(style);
+        const auto restore = qScopeGuard([&] { QApplication::setStyle(before); });
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        m_form->Edit1->setText("192.0.2.2");
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        const QByteArray line(120, 'W');
+        const QByteArray tall = line + "\r\n" + line + "\r\n" + line + "\r\n" + line;
+        for (const QByteArray &reply :
+            {QByteArray("T=21.5"), QByteArray("RELAY 1 ON  T=21.5 C"), QByteArray("x"), tall,
+                QByteArray("a\tb"), QByteArray("R1=1\r\nR2=0"), tall, QByteArray("ok")}) {
+            board.sendTo("192.0.2.1", 7777, reply);
+            QTRY_COMPARE(m_form->Label1->text(), ReplyText(reply.constData(), int(reply.size())));
+            const auto onScreen = [&] {
+                return m_form->screen()
+                    ->grabWindow(m_form->winId())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+            };
+            const QImage whole = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QTRY_VERIFY2(onScreen() == whole, reply.left(24).constData());
+        }
+    }
+
     // Where a screen reader (a magnifier, a braille display) is told each character of a reply
     // of several lines is drawn: on its own line, after what comes before it there.
     void replyExtents_data()
