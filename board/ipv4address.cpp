@@ -1,6 +1,6 @@
 #include "board/ipv4address.h"
 
-#include <QStringList>
+#include <cstdio>
 
 namespace {
 // One part of a dotted address as inet_aton reads it: "0x" leads a hex number, "0" an octal
@@ -49,27 +49,31 @@ std::optional<IPv4> ParseDottedIPv4(const QString &text)
         if (!numeric)
             return std::nullopt;
     }
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() > 4)
+    // Each reply's sender is read here: the parts are read in place.
+    const qsizetype parts = text.count(u'.') + 1;
+    if (parts > 4)
         return std::nullopt;
     // The parts before the last are one byte each; the last fills the bytes that are left.
     IPv4 address = 0;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const std::optional<quint64> value = dottedPart(parts[i]);
-        const bool last = i == parts.size() - 1;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < parts; ++i) {
+        const bool last = i == parts - 1;
+        const qsizetype end = last ? text.size() : text.indexOf(u'.', start);
+        const std::optional<quint64> value
+            = dottedPart(QStringView(text).sliced(start, end - start));
         const quint64 limit = last ? 0xffffffffU >> (8 * i) : 0xff;
         if (!value || *value > limit)
             return std::nullopt;
         address |= last ? IPv4(*value) : IPv4(*value) << (24 - 8 * i);
+        start = end + 1;
     }
     return address;
 }
 
 QString FormatIPv4(IPv4 address)
 {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(address >> 24)
-        .arg((address >> 16) & 0xff)
-        .arg((address >> 8) & 0xff)
-        .arg(address & 0xff);
+    char dotted[16];
+    const int length = std::snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", address >> 24,
+        (address >> 16) & 0xff, (address >> 8) & 0xff, address & 0xff);
+    return QString::fromLatin1(dotted, length);
 }
