@@ -45,8 +45,6 @@ string(REPLACE "\n" "\n " license " ${license}")
 configure_file(packaging/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY)
 install(FILES ${compressed}/changelog.gz ${CMAKE_CURRENT_BINARY_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME varnex)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varnex)
