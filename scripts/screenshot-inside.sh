@@ -9,8 +9,12 @@ launch=("$program")
 shoot() { # scale file
     QT_SCALE_FACTOR=$1 "${launch[@]}" &
     pid=$!
-    # Retried: xdotool's search ends with BadWindow when another window goes away meanwhile.
-    until window=$(xdotool search --sync --onlyvisible --name '^VARNEX  V1' 2>/dev/null); do :; done
+    # Retried a few times: xdotool's search ends with BadWindow when another window goes away
+    # meanwhile; any other X error ends it for good.
+    for try in 1 2 3 4 5; do
+        window=$(xdotool search --sync --onlyvisible --name '^VARNEX  V1' 2>/dev/null) && break
+        [ "$try" -lt 5 ] || exit 1
+    done
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # Type the board's address, press RELE1ON, and let the board answer.
