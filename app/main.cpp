@@ -4,6 +4,7 @@
 
 int main(int argc, char *argv[])
 {
+    PrepareProcess();
     QApplication application(argc, argv);
     return RunApplication();
 }

@@ -52,6 +52,16 @@ private:
 };
 } // namespace
 
+void PrepareProcess()
+{
+    // Qt's own event loop rather than GLib's, which the program has no use for (it runs no GLib
+    // code and opens no GTK dialog). GLib's loop writes its wake-up descriptor for every event
+    // posted, and a reply posts two (the label's new size and its repaint); Qt's writes it once
+    // per turn. Set empty, the variable gives GLib's loop back.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+}
+
 void PrepareApplication()
 {
     SetFailureDisplay(ShowException);

@@ -2,6 +2,9 @@
 
 #include <functional>
 
+// What the program sets up before its QApplication: the event loop it runs.
+void PrepareProcess();
+
 // What the program sets up before its window: the error display and the look of its controls.
 void PrepareApplication();
 

@@ -353,6 +353,7 @@ void registerAll(int iterations)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareProcess(); // the program's own event loop
     QApplication application(argc, argv);
     if (!InTestNetwork()) {
         std::fprintf(stderr, "run inside tests/netns/run.sh\n");

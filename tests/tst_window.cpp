@@ -715,7 +715,8 @@ private slots:
     }
     // Each reply repaints only the label's old and new places, and the group behind them: the
     // window then shows what a repaint of the whole window would, whether the label grew, shrank,
-    // or ran over the group's frame.
+    // or ran over the group's frame. It shows it as soon as the reply has been handled, without
+    // waiting for another turn of the event loop.
     void replyRepaintsInPlace()
     {
         QFETCH(QString, style);
@@ -727,19 +728,26 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         const QByteArray line(120, 'W');
         const QByteArray tall = line + "\r\n" + line + "\r\n" + line + "\r\n" + line;
+        const auto onScreen = [&] {
+            return m_form->screen()
+                ->grabWindow(m_form->winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        // Connected after the window's handler, so called as soon as it returns.
+        QImage handled;
+        const QMetaObject::Connection afterHandler
+            = connect(m_form->NMUDP1, &TNMUDP::OnDataReceived, this, [&] { handled = onScreen(); });
+        const auto disconnect = qScopeGuard([&] { QObject::disconnect(afterHandler); });
         for (const QByteArray &reply :
             {QByteArray("T=21.5"), QByteArray("RELAY 1 ON  T=21.5 C"), QByteArray("x"), tall,
                 QByteArray("a\tb"), QByteArray("R1=1\r\nR2=0"), tall, QByteArray("ok")}) {
+            handled = QImage();
             board.sendTo("192.0.2.1", 7777, reply);
             QTRY_COMPARE(m_form->Label1->text(), ReplyText(reply.constData(), int(reply.size())));
-            const auto onScreen = [&] {
-                return m_form->screen()
-                    ->grabWindow(m_form->winId())
-                    .toImage()
-                    .convertToFormat(QImage::Format_RGB32);
-            };
             const QImage whole = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            QTRY_VERIFY2(onScreen() == whole, reply.left(24).constData());
+            QVERIFY2(handled == whole, reply.left(24).constData());
+            QCOMPARE(onScreen(), whole);
         }
     }
 

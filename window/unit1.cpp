@@ -124,6 +124,8 @@ void TForm1::NMUDP1DataReceived(QObject *, int NumberBytes, const QString &FromI
     const QString replaced = Label1->text();
     Label1->setText(ReplyText(buffer.data(), length));
     Label1->adjustSize();
+    // Shown in this turn of the event loop, not after another one for the posted repaint.
+    Label1->repaint();
     AnnounceReply(Label1, replaced);
 }
 
