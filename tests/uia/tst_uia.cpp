@@ -18,7 +18,8 @@ namespace {
 const QString Title = QStringLiteral("VARNEX  V1.0    22.04.2015  support@varnex.example");
 constexpr int Deadline = 60000; // Wine under a busy machine can take its time
 
-// UI Automation's control types.
+// UI Automation's control types and live settings, written out as Windows' headers give them and
+// not taken from the panel's code, so that a wrong number there fails here.
 constexpr int Button = 50000;
 constexpr int Edit = 50004;
 constexpr int Text = 50020;

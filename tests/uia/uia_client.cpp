@@ -32,6 +32,8 @@
 #include <string>
 
 namespace {
+// Written out here as Windows' headers give them, not shared with the panel's: a wrong number in
+// the panel then fails the test instead of agreeing with it.
 using EventId = int;
 using PropertyId = int;
 constexpr EventId TextChangedEvent = 20015;
