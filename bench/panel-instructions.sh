@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Counts with callgrind the instructions of the in-process figures of bench_panel: one press to
 # wire, one 9-byte datagram to the label painted, and the handling of one datagram in a flood
-# (reading it and giving it to the label; the paint, once per turn of the event loop, is the
-# reply's figure). Prints "<figure> <instructions>" for each. Run inside the test network
+# (reading it, giving it to the label and painting it, as the handler paints each reply).
+# Prints "<figure> <instructions>" for each. Run inside the test network
 # (tests/netns/run.sh).
 #   panel-instructions.sh BUILD
 # CALLGRIND_KEEP=DIR keeps the profiles there.
