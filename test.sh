@@ -43,7 +43,7 @@ trap cleanup EXIT
 if [ $quick = OFF ]; then
     scripts/deps.sh windows
     # What needs root is done here, where sudo can ask for a password: in the background it cannot.
-    scripts/windows-qt-prepare.sh
+    scripts/windows-qt.sh --prepare
     windows_log=$(mktemp)
     # A session of its own, which an early end of this run ends, the whole build with it.
     scripts/own-session.sh nice -n 19 scripts/windows.sh -DVARNEX_WERROR=$werror \

@@ -43,10 +43,7 @@ bool CloseAfterSending::holdsClose(QCloseEvent *event)
         return true;
     }
     // Only the window system's closes come from keys.
-    if (event->spontaneous() && m_firstCloseKeys->held())
-        return true;
-    emit insisted();
-    return false;
+    return event->spontaneous() && m_firstCloseKeys->held();
 }
 
 void CloseAfterSending::closeIfDone()

@@ -13,7 +13,8 @@ class TNMUDP;
 // with the busy cursor, until each has gone out or failed, any failure's box shown over it;
 // then it closes, and the program ends. A process without a window would hold the port and
 // the board's replies, unseen. Asked to close a second time meanwhile, it closes at once: the
-// user has insisted, and insisted() says so first. The wait is bounded by the lookups' patience.
+// user has insisted, and the program ends as after any last window's close (EndWithoutWaiting).
+// The wait is bounded by the lookups' patience.
 //
 // A close key held down is repeated, by the window manager or by Windows, and each repeat asks
 // the window to close again: a close that comes while the key of the first close has been down
@@ -25,10 +26,6 @@ public:
     // Owned by the window. closeKeys: the keys down now that can close a window (tests give
     // their own).
     CloseAfterSending(QWidget *window, TNMUDP *endpoint, KeysDownQuery closeKeys = {});
-
-signals:
-    // A second close while commands wait: the program is to end without waiting for them.
-    void insisted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

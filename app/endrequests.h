@@ -7,10 +7,11 @@
 // The system's requests that the program end, turned into QCoreApplication::quit() (which
 // EndWithoutWaiting then answers at once). On Linux: SIGTERM, which systemd sends a session's
 // programs at logout and shutdown, SIGHUP, which it sends right after, and SIGINT (Ctrl+C where
-// the panel was started); a signal ignored when the program started stays ignored. On Windows:
-// the end of the session (WM_ENDSESSION), after which Windows ends the process as soon as the
-// message is handled, so all is done before it returns; its question before (WM_QUERYENDSESSION)
-// Qt answers yes. The X session manager's save-and-quit reaches Qt as a quit by itself.
+// the panel was started); a signal ignored when the program started stays ignored. On Windows
+// nothing: Qt itself turns the end of the session (WM_ENDSESSION, after which Windows ends the
+// process as soon as the message is handled) into a quit delivered before the message returns,
+// and answers its question before (WM_QUERYENDSESSION) yes. The X session manager's
+// save-and-quit reaches Qt as a quit by itself.
 class EndRequests : public QObject {
     Q_OBJECT
 

@@ -1,27 +1,10 @@
 #include "app/endrequests.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
+// Nothing to watch: Qt's Windows platform answers the session's end (WM_ENDSESSION) itself with
+// aboutToQuit() and a quit delivered at once, before the message returns, which is all the
+// program needs (EndWithoutWaiting acts on that quit).
+struct EndRequests::Watch { };
 
-#include <windows.h>
+EndRequests::EndRequests(QObject *parent) : QObject(parent) { }
 
-struct EndRequests::Watch : QAbstractNativeEventFilter {
-    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
-    {
-        const auto *msg = static_cast<const MSG *>(message);
-        // wParam is false when the session goes on after all (another program refused).
-        if (msg->message == WM_ENDSESSION && msg->wParam)
-            QCoreApplication::quit(); // answered at once, before Qt's own handling
-        return false;
-    }
-};
-
-EndRequests::EndRequests(QObject *parent) : QObject(parent), m_watch(std::make_unique<Watch>())
-{
-    QCoreApplication::instance()->installNativeEventFilter(m_watch.get());
-}
-
-EndRequests::~EndRequests()
-{
-    QCoreApplication::instance()->removeNativeEventFilter(m_watch.get());
-}
+EndRequests::~EndRequests() = default;

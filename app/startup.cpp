@@ -90,10 +90,10 @@ int RunApplication()
         // Once the window is on screen, say so if another program holds our port.
         new FirstExposure(Form1, [] { Dispatch([] { Form1->NMUDP1->CheckBound(); }); });
         // What the user pressed before closing still goes out, or fails in its box, first;
-        // any other end (a second close, the session's) waits for nothing.
-        auto *closing = new CloseAfterSending(Form1, Form1->NMUDP1);
-        auto *ending = new EndWithoutWaiting(Form1, Form1->NMUDP1);
-        QObject::connect(closing, &CloseAfterSending::insisted, ending, &EndWithoutWaiting::end);
+        // any other end waits for nothing. A second close lets the window close, and Qt quits
+        // when its last window has closed; the session's end and the system's signals quit too.
+        new CloseAfterSending(Form1, Form1->NMUDP1);
+        new EndWithoutWaiting(Form1, Form1->NMUDP1);
         new EndRequests(Form1);
         QApplication::exec();
     });

@@ -2,11 +2,14 @@
 # hardening feature on, from this machine's own release (so a newer Debian's defaults come with
 # it), plus those of the usual set that it leaves out here (Debian 12's lacks stack clash and
 # control-flow protection). Every build gets them: the run command's, the tests', the package.
-find_program(VARNEX_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+# Only the release's defaults: what dpkg-buildflags would add from the builder's environment
+# (DEB_CXXFLAGS_APPEND and the like, DEB_BUILD_OPTIONS) or from buildflags.conf files in /etc or
+# the home folder would make the same commit build other bytes on another machine.
+find_program(VARNEX_PERL perl REQUIRED)
 function(varnex_dpkg_flags name out)
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
-                ${VARNEX_DPKG_BUILDFLAGS} --get ${name}
+        COMMAND env -i PATH=/usr/bin:/bin DEB_BUILD_MAINT_OPTIONS=hardening=+all ${VARNEX_PERL}
+                -MDpkg::BuildFlags -e "print Dpkg::BuildFlags->new->get(shift)" ${name}
         OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     separate_arguments(flags UNIX_COMMAND "${flags}")
     # Optimisation and debug information are the build type's; the file names in the objects

@@ -4,14 +4,44 @@
 # Built once (20 to 30 minutes on two cores: 916 build steps for Qt 6.4, 1013 for 6.8) into
 #   /var/cache/varnex/qt-mingw-VERSION-HASH   (or $VARNEX_CACHE/...),
 # HASH covering the source version, the configure options, the MinGW compiler and runtime
-# versions, this script's code (not its comments) and the toolchain file, and reused after. Any
-# user who may build may rebuild it: the cache is handed to whoever builds next.
+# versions, the toolchain file and the recipe's number below, and reused after. Any user who may
+# build may rebuild it: the cache is handed to whoever builds next.
 # Everything but the prefix goes to standard error. Needs what `scripts/deps.sh windows` installs.
-# scripts/windows-qt-prepare.sh makes the cache usable beforehand, where sudo can ask.
+#   scripts/windows-qt.sh --prepare
+# only makes the cache usable by this user and builds nothing: for a caller that then builds in
+# the background, without a terminal, where sudo cannot ask for a password (./test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$root/cmake/mingw-w64.cmake
 cache=${VARNEX_CACHE:-/var/cache/varnex}
+# Raised whenever the way Qt is built or installed changes beyond its options.
+recipe=2
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+# The cache folder made this user's, and whatever an earlier builder left in it (a source tree,
+# a build tree, an older prefix) handed over to this one, who replaces or removes it. Not while
+# another build runs: it would lose what it is writing. The lock is opened for reading, which any
+# user may, whoever made it: flock needs no more.
+take_cache() {
+    if ! mkdir -p "$cache" 2>/dev/null || [ ! -w "$cache" ]; then
+        "${as_root[@]}" install -d -o "$(id -u)" -g "$(id -g)" "$cache"
+    fi
+    [ -e "$cache/.lock" ] || : >"$cache/.lock"
+    exec 9<"$cache/.lock"
+    if ! flock -n 9; then
+        echo "Waiting for another build of the Windows Qt in $cache to end" >&2
+        flock 9
+    fi
+    if [ -n "$(find "$cache" -mindepth 1 \( ! -user "$(id -u)" -o ! -perm -u+w \) -print -quit)" ]; then
+        "${as_root[@]}" chown -R "$(id -u):$(id -g)" "$cache"
+        chmod -R u+w "$cache"
+    fi
+}
+if [ "${1:-}" = --prepare ]; then
+    take_cache
+    exit 0
+fi
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 # The source version (no binNMU suffix) is the one to fetch; its upstream part names the prefix.
 source_version=$(dpkg-query -W -f='${source:Version}\n' qt6-base-dev | head -n 1)
@@ -22,11 +52,13 @@ qt_version=${qt_version%%[+~-]*}
 options=(
     -G Ninja
     -DCMAKE_BUILD_TYPE=Release
-    # Qt is linked into the .exe, so it gets the program's compiler protections: the stack
-    # protector and fortified C library calls (libssp, linked in statically with the program).
-    "-DCMAKE_C_FLAGS=-fstack-protector-strong -D_FORTIFY_SOURCE=2"
-    "-DCMAKE_CXX_FLAGS=-fstack-protector-strong -D_FORTIFY_SOURCE=2"
     -DBUILD_SHARED_LIBS=OFF
+    # No path of the build machine in the program, and none for Windows to read: Qt's prefix is
+    # the program's own folder (a static Qt's relocatable prefix), and Qt loads no plugin from
+    # disk (only those linked in), so it never looks for DLLs in a folder another user may make,
+    # such as C:\var\cache\... for the prefix this build was installed to.
+    -DFEATURE_relocatable=ON
+    -DFEATURE_library=OFF
     -DQT_HOST_PATH=/usr
     -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake"
     -DQT_BUILD_EXAMPLES=OFF
@@ -101,14 +133,17 @@ options=(
 if dpkg --compare-versions "$qt_version" lt 6.8; then
     options+=(-DFEATURE_graphicsview=OFF)
 fi
+# Qt is linked into the .exe, so it gets the program's compiler protections: the stack protector
+# and fortified C library calls (libssp, linked in statically with the program).
+protect="-fstack-protector-strong -D_FORTIFY_SOURCE=2"
 # A new compiler or MinGW runtime makes a new Qt: code built by an older one may not link or
 # behave the same with the program built by the new one.
 compilers=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix \
     gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev binutils-mingw-w64-x86-64)
 hash=$({
-    printf '%s\n' "$source_version" "${options[@]}" "$compilers"
+    printf '%s\n' "$recipe" "$source_version" "${options[@]}" "$protect" "$compilers"
     x86_64-w64-mingw32-g++-posix --version | head -n 1
-    sed -e 's/^[[:space:]]*#.*//' -e '/^[[:space:]]*$/d' "${BASH_SOURCE[0]}" "$toolchain"
+    sed -e 's/^[[:space:]]*#.*//' -e '/^[[:space:]]*$/d' "$toolchain"
 } | sha256sum | cut -c1-10)
 prefix=$cache/qt-mingw-$qt_version-$hash
 # Written only after a complete install: a prefix without it is from an interrupted build.
@@ -118,25 +153,11 @@ if [ -f "$stamp" ]; then
     exit 0
 fi
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-if ! mkdir -p "$cache" 2>/dev/null || [ ! -w "$cache" ]; then
-    "${as_root[@]}" install -d -o "$(id -u)" -g "$(id -g)" "$cache"
-fi
-# One build at a time per cache; the second waits and then finds the prefix done. The lock is
-# opened for reading, which any user may, whoever made it: flock needs no more.
-[ -e "$cache/.lock" ] || : >"$cache/.lock"
-exec 9<"$cache/.lock"
-flock 9
+# One build at a time per cache; the second waits and then finds the prefix done.
+take_cache
 if [ -f "$stamp" ]; then
     echo "$prefix"
     exit 0
-fi
-# What an earlier builder left (a source tree, a build tree, an older prefix) is handed over to
-# this one, who replaces or removes it.
-if [ -n "$(find "$cache" -mindepth 1 \( ! -user "$(id -u)" -o ! -perm -u+w \) -print -quit)" ]; then
-    "${as_root[@]}" chown -R "$(id -u):$(id -g)" "$cache"
-    chmod -R u+w "$cache"
 fi
 
 # Source, build tree and apt's files for the fetch, one per source version. The build tree
@@ -196,7 +217,10 @@ start=$SECONDS
 if [ "$(cat "$build/varnex-options" 2>/dev/null)" != "$hash" ]; then
     rm -f "$build/CMakeCache.txt"
 fi
+# The source and build folders' names mapped away: where the cache is changes no byte built.
+maps="-ffile-prefix-map=$src=qtbase -ffile-prefix-map=$build=qtbase-build"
 cmake -S "$src" -B "$build" "${options[@]}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    "-DCMAKE_C_FLAGS=$protect $maps" "-DCMAKE_CXX_FLAGS=$protect $maps" \
     -DCMAKE_INSTALL_PREFIX="$prefix" >&2
 echo "$hash" >"$build/varnex-options"
 cmake --build "$build" --parallel "$(nproc)" >&2

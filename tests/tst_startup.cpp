@@ -9,6 +9,7 @@
 #include "peer.h"
 #include "window/unit1.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QScopeGuard>
 #include <QTest>
@@ -70,6 +71,13 @@ private slots:
         });
     }
     void init() { m_boxes.clear(); }
+
+    // These tests run on the event loop the program runs on (Qt's own, not GLib's).
+    void shippedEventLoop()
+    {
+        const QByteArray loop = QAbstractEventDispatcher::instance()->metaObject()->className();
+        QVERIFY2(!loop.contains("Glib"), loop.constData());
+    }
 
     void normalStart()
     {

@@ -6,7 +6,9 @@
 #                                       (scripts/windows.sh, against the cached Qt).
 # Each build is from a clone of its own at a path of its own, made at its own time, with its own
 # umask, locale and time zone, and no SOURCE_DATE_EPOCH given: the times must come from the
-# commit. Checks too that neither clone's path is in what it built (for the package, in its
+# commit. The package's second build is made in another build folder ("out/deb" for "build"),
+# and with build flags asked for in the builder's environment and in a buildflags.conf of the
+# builder's, which dpkg-buildflags would add and the project's build must not take. Checks too that neither clone's path is in what it built (for the package, in its
 # unstripped program) and, for the package, that every time in it is the commit's. Prints the
 # two builds' SHA-256 sums and what it took.
 set -euo pipefail
@@ -24,38 +26,46 @@ trap 'rm -rf "$work"' EXIT
 
 # In a clone, as given: the package, or the Windows build.
 make_deb() {
-    scripts/build.sh -DVARNEX_TESTS=OFF && (cd build && cpack -G DEB)
+    scripts/build.sh -DVARNEX_TESTS=OFF && (cd "$VARNEX_BUILD_DIR" && cpack -G DEB)
 }
 make_exe() {
     scripts/windows.sh
 }
 
-# build CLONE UMASK LOCALE TIME_ZONE
+# build CLONE UMASK LOCALE TIME_ZONE BUILD_FOLDER [VARIABLE=VALUE...]
 build() {
-    local clone=$1
+    local clone=$1 folder=$5
+    shift 5
     mkdir -p "$(dirname "$clone")"
     git clone --quiet --no-checkout "$source_dir" "$clone"
     (
         umask "$2"
         git -C "$clone" checkout --quiet --detach "$commit"
         cd "$clone"
-        export LC_ALL=$3 TZ=$4
-        unset SOURCE_DATE_EPOCH VARNEX_BUILD_DIR
+        export LC_ALL=$3 TZ=$4 VARNEX_BUILD_DIR=$folder "$@"
+        unset SOURCE_DATE_EPOCH
         if ! "make_$what" >build.log 2>&1; then
             cat build.log >&2
             exit 1
         fi
     )
-    echo "built in $clone (umask $2, LC_ALL=$3, TZ=$4)"
+    echo "built in $clone/$folder (umask $2, LC_ALL=$3, TZ=$4${*:+, $*})"
 }
 one=$work/one
 two=$work/second/a/longer/path
-build "$one" 0022 C.UTF-8 UTC
-build "$two" 0077 C XST-14
+build "$one" 0022 C.UTF-8 UTC build
+if [ "$what" = deb ]; then
+    mkdir -p "$work/config/dpkg"
+    echo "APPEND CXXFLAGS -fno-omit-frame-pointer" >"$work/config/dpkg/buildflags.conf"
+    build "$two" 0077 C XST-14 out/deb DEB_CXXFLAGS_APPEND=-fno-plt \
+        DEB_LDFLAGS_APPEND=-Wl,--as-needed DEB_BUILD_OPTIONS=noopt XDG_CONFIG_HOME="$work/config"
+else
+    build "$two" 0077 C XST-14 build
+fi
 
 if [ "$what" = deb ]; then
-    products=("$one"/build/varnex_*.deb "$two"/build/varnex_*.deb)
-    programs=("$one/build/app/varnex" "$two/build/app/varnex")
+    products=("$one"/build/varnex_*.deb "$two"/out/deb/varnex_*.deb)
+    programs=("$one/build/app/varnex" "$two/out/deb/app/varnex")
 else
     products=("$one/build-windows/app/varnex.exe" "$two/build-windows/app/varnex.exe")
     programs=("${products[@]}")

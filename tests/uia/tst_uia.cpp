@@ -148,6 +148,14 @@ class TestUia : public QObject {
         }
     }
 
+    // Forgets every event the client has told of so far, after a round trip to it: a later
+    // waitForEvent then takes only what comes after this call.
+    void clearEvents()
+    {
+        tree();
+        m_events.clear();
+    }
+
     static const Element *find(const QList<Element> &nodes, int controlType, const QString &name)
     {
         for (const Element &node : nodes) {
@@ -271,6 +279,8 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(QString, heard);
+        // An event left from the row before (the same reply) must not stand for this one.
+        clearEvents();
         m_board->sendTo("192.0.2.1", 7777, reply);
         const auto live = waitForEvent(QStringLiteral("live"), heard);
         QVERIFY2(live, "no LiveRegionChanged named by the reply");
