@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks scripts/windows-qt.sh's Qt cache as ./test.sh meets it on a first run by a user who is
 # not root (here "nobody"), in a cache another user left: root made the folder, its lock file
-# (mode 644) and the remains of an interrupted build. First `windows-qt-prepare.sh` in the
+# (mode 644) and the remains of an interrupted build. First `windows-qt.sh --prepare` in the
 # foreground, where sudo may ask for a password: it must build nothing. Then the build itself in
 # the background, without a terminal, where sudo cannot ask: it must need no sudo and leave a
 # complete Qt. Nothing is really built: cmake here is a stand-in that makes the install folder,
@@ -20,7 +20,7 @@ cache=$work/cache
 
 # The script and the toolchain file it reads, where the other user can read them.
 mkdir -p "$work/tree/scripts" "$work/tree/cmake" "$work/bin"
-cp "$source/scripts/windows-qt.sh" "$source/scripts/windows-qt-prepare.sh" "$work/tree/scripts/"
+cp "$source/scripts/windows-qt.sh" "$work/tree/scripts/"
 cp "$source/cmake/mingw-w64.cmake" "$work/tree/cmake/"
 
 cat >"$work/bin/cmake" <<'EOF'
@@ -98,7 +98,7 @@ fail() {
 # In the foreground, with a terminal.
 touch "$work/prepare.sudo" "$work/prepare.cmake" "$work/build.sudo" "$work/build.cmake"
 chmod 666 "$work"/*.sudo "$work"/*.cmake
-if ! as_nobody prepare "$work/tree/scripts/windows-qt-prepare.sh" >"$work/prepare.out"; then
+if ! as_nobody prepare "$work/tree/scripts/windows-qt.sh" --prepare >"$work/prepare.out"; then
     fail "the preparation failed"
 fi
 [ ! -s "$work/prepare.cmake" ] || fail "the preparation built (it ran cmake)"
