@@ -73,8 +73,9 @@ if [ "$group" = test ]; then
     packages+=(valgrind)
     # The fresh-system stage: minimal Debian 12 and 13 in a container, and a clone of the project.
     packages+=(mmdebstrap bubblewrap git)
-    # The Windows build's tests: Wine, and its own fonts (Tahoma) for the dialogs.
-    packages+=(wine fonts-wine)
+    # The Windows build's tests: Wine, and its own fonts (Tahoma) for the dialogs; strace, to
+    # see which files the program asks for.
+    packages+=(wine fonts-wine strace)
 fi
 if [ "$group" = uia ]; then
     # Wine, and its own fonts (Tahoma) for the dialogs.

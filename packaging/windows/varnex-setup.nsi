@@ -4,11 +4,18 @@
 ; takes away exactly these. /S installs or uninstalls silently; /CurrentUser installs for the
 ; current user even when elevated. make-setup.sh defines CONFIG (varnex-setup.nsh), STAGE (the
 ; folder holding the program) and OUTFILE.
+; One install for the same users at a time: installing into another folder moves the program
+; there, and installing over an older version replaces it. Neither the installer nor the
+; uninstaller changes anything while the program it would replace or remove is running: each asks
+; for it to be closed, and when it is not (always, when silent) ends with exit code 2, having
+; changed nothing.
 Target amd64-unicode
 ManifestDPIAware true
 ; No UAC prompt: elevating is the user's choice, and makes the install one for all users.
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
+; A file that cannot be written ends the install: never a success with the old file in place.
+AllowSkipFiles off
 
 !include "${CONFIG}"
 !include FileFunc.nsh
@@ -24,6 +31,48 @@ SetCompressor /SOLID lzma
 ; the list of installed programs' key (a new profile may have none).
 !define MADE_FOLDER "VarnexMadeFolder"
 !define MADE_LIST "VarnexMadeList"
+
+; Goes on once the program in DIR is not running, asking the user to close it while it is;
+; aborts if they cancel, or at once when silent. Windows lets no one open a running program's
+; file for writing, so a program that opens for writing is not running anywhere, in any session.
+!macro WaitUntilClosed DIR
+    ${Do}
+        ${IfNot} ${FileExists} "${DIR}\${EXE}"
+            ${ExitDo}
+        ${EndIf}
+        ClearErrors
+        FileOpen $R9 "${DIR}\${EXE}" a
+        ${IfNot} ${Errors}
+            FileClose $R9
+            ${ExitDo}
+        ${EndIf}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+            "${NAME} is running from ${DIR}. Close it, then choose Retry." /SD IDCANCEL IDRETRY +3
+        SetErrorLevel 2
+        Abort "${NAME} is running from ${DIR}; nothing was changed."
+    ${Loop}
+!macroend
+
+; Takes away the program and the uninstaller in DIR, then the folders its install made (MADE,
+; the outermost of them) from the innermost out, each only if empty: a file the user left there
+; keeps it.
+!macro RemoveProgram DIR MADE
+    Delete "${DIR}\${EXE}"
+    Delete "${DIR}\${UNINSTALLER}"
+    StrLen $R8 ${MADE}
+    StrCpy $R7 ${DIR} $R8
+    ${If} ${MADE} != ""
+    ${AndIf} $R7 == ${MADE}
+        StrCpy $R7 ${DIR}
+        ${Do}
+            RMDir $R7
+            ${If} $R7 == ${MADE}
+                ${ExitDo}
+            ${EndIf}
+            ${GetParent} $R7 $R7
+        ${Loop}
+    ${EndIf}
+!macroend
 
 Name "${NAME}"
 OutFile "${OUTFILE}"
@@ -80,8 +129,22 @@ Function .onInit
 FunctionEnd
 
 Section
+    ; An earlier install for the same users, in another folder: this one takes its place.
+    ReadRegStr $R5 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $R5 == $INSTDIR
+        StrCpy $R5 ""
+    ${EndIf}
+    ; Nothing is changed while either program runs.
+    !insertmacro WaitUntilClosed $INSTDIR
+    ${If} $R5 != ""
+        !insertmacro WaitUntilClosed $R5
+        ReadRegStr $R6 SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}"
+        !insertmacro RemoveProgram $R5 $R6
+    ${EndIf}
+
     ; The outermost folder this install makes, if any, and whether it makes the list's key;
-    ; installing again into the same folder keeps what the first install noted.
+    ; installing again into the same folder keeps what the first install noted, and into
+    ; another what it noted of the key.
     StrCpy $R0 ""
     StrCpy $R1 $INSTDIR
     ${DoUntil} ${FileExists} "$R1\*.*"
@@ -95,11 +158,12 @@ Section
     ${Else}
         StrCpy $R2 0
         ReadRegStr $R1 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
-        ${If} $R1 == $INSTDIR
+        ${If} $R1 != ""
             ReadRegDWORD $R2 SHCTX "${UNINSTALL_KEY}" "${MADE_LIST}"
-            ${If} $R0 == ""
-                ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}"
-            ${EndIf}
+        ${EndIf}
+        ${If} $R1 == $INSTDIR
+        ${AndIf} $R0 == ""
+            ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}"
         ${EndIf}
     ${EndIf}
 
@@ -151,28 +215,14 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
+    ; Nothing is taken away while the program runs: not its entry with its file left behind.
+    !insertmacro WaitUntilClosed $INSTDIR
     ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}"
     ReadRegDWORD $R1 SHCTX "${UNINSTALL_KEY}" "${MADE_LIST}"
     Delete "${SHORTCUT}"
-    Delete "$INSTDIR\${EXE}"
-    Delete "$INSTDIR\${UNINSTALLER}"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
     ${If} $R1 == 1
         DeleteRegKey /ifempty SHCTX "${UNINSTALL_LIST}"
     ${EndIf}
-    ; The folders the install made, from the innermost out, each only if empty: a file the user
-    ; left there keeps it.
-    StrLen $R1 $R0
-    StrCpy $R2 $INSTDIR $R1
-    ${If} $R0 != ""
-    ${AndIf} $R2 == $R0
-        StrCpy $R2 $INSTDIR
-        ${Do}
-            RMDir $R2
-            ${If} $R2 == $R0
-                ${ExitDo}
-            ${EndIf}
-            ${GetParent} $R2 $R2
-        ${Loop}
-    ${EndIf}
+    !insertmacro RemoveProgram $INSTDIR $R0
 SectionEnd

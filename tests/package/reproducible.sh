@@ -34,22 +34,22 @@ make_exe() {
 
 # build CLONE UMASK LOCALE TIME_ZONE BUILD_FOLDER [VARIABLE=VALUE...]
 build() {
-    local clone=$1 folder=$5
+    local clone=$1 mask=$2 locale=$3 zone=$4 folder=$5
     shift 5
     mkdir -p "$(dirname "$clone")"
     git clone --quiet --no-checkout "$source_dir" "$clone"
     (
-        umask "$2"
+        umask "$mask"
         git -C "$clone" checkout --quiet --detach "$commit"
         cd "$clone"
-        export LC_ALL=$3 TZ=$4 VARNEX_BUILD_DIR=$folder "$@"
+        export LC_ALL=$locale TZ=$zone VARNEX_BUILD_DIR=$folder "$@"
         unset SOURCE_DATE_EPOCH
         if ! "make_$what" >build.log 2>&1; then
             cat build.log >&2
             exit 1
         fi
     )
-    echo "built in $clone/$folder (umask $2, LC_ALL=$3, TZ=$4${*:+, $*})"
+    echo "built in $clone/$folder (umask $mask, LC_ALL=$locale, TZ=$zone${*:+, $*})"
 }
 one=$work/one
 two=$work/second/a/longer/path

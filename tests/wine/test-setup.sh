@@ -12,6 +12,12 @@
 #     NSIS's uninstaller works from a copy of itself in the temp folder, which it leaves for
 #     Windows to delete at the next start: that copy, and its note for the next start, are all
 #     that may stay.
+# Then what may go wrong around an install:
+#   - with the installed program running, installing again and uninstalling each end with exit
+#     code 2 and change nothing;
+#   - an install into another folder takes the place of the first: one program, one entry;
+#   - an install over an older version (an installer of version 0.9 made here, holding another
+#     program) leaves exactly what an install of this version alone leaves.
 # Run it beside a Wine of its own (run-wine.sh), on an X server (run-e2e.sh), in the test network.
 #   test-setup.sh WINDOWS_BUILD_DIR TST_E2E VERSION
 set -euo pipefail
@@ -62,7 +68,8 @@ snapshot() {
     wineserver --persistent
 }
 # The uninstaller returns at once and leaves the work to its copy in the temp folder: waits
-# until the copy has begun (the program is gone) and ended (no such program runs in this test's
+# until the copy has begun (the program is gone; given no program, the uninstaller has returned,
+# and Wine starts a process before it returns) and ended (no such program runs in this test's
 # network).
 wait_for_uninstaller_copy() {
     local net deadline=$((SECONDS + 120)) running process
@@ -76,7 +83,7 @@ wait_for_uninstaller_copy() {
                 running=1
             fi
         done
-        [ -z "$running" ] && [ ! -e "$1" ] && return
+        [ -z "$running" ] && { [ -z "$1" ] || [ ! -e "$1" ]; } && return
         [ $SECONDS -lt $deadline ] || fail "the uninstaller has not ended after 120 s"
         sleep 0.2
     done
@@ -234,6 +241,31 @@ program_data=$(windows_variable ProgramData)
 app_data=$(windows_variable APPDATA)
 all_menu="$program_data\\Microsoft\\Windows\\Start Menu\\Programs"
 user_menu="$app_data\\Microsoft\\Windows\\Start Menu\\Programs"
+# Files and registry now as in an earlier snapshot.
+same_as() {
+    diff "$work/$1.files" "$work/$2.files" || fail "$3: the drive differs (< $1, > $2)"
+    for hive in system user; do
+        diff "$work/$1.$hive" "$work/$2.$hive" || fail "$3: $hive.reg differs (< $1, > $2)"
+    done
+}
+# The entry's silent uninstall, as Windows runs it, waited for to its end (its program gone, or,
+# given "kept", the program left in place).
+uninstall() {
+    local program
+    program=$(unix_path "$1")/varnex.exe
+    [ "${2:-}" != kept ] || program=
+    wine "$1\\uninstall.exe" /S || fail "the uninstaller ended with $?"
+    wait_for_uninstaller_copy "$program"
+}
+# Runs the program installed in a folder until the function returns, its window shown.
+panel=
+start_panel() {
+    wine "$1\\varnex.exe" &
+    panel=$!
+    timeout 120 xdotool search --sync --onlyvisible --name '^VARNEX  V1\.0' >/dev/null ||
+        fail "the installed program's window did not show"
+}
+
 row "for all users" HKLM HKCU "$program_files\\VARNEX" "$all_menu" start /S
 row "for the current user" HKCU HKLM "$user_programs\\VARNEX" "$user_menu" start /S /CurrentUser
 # Another program in the user's programs folder: the uninstall leaves it, and the folder.
@@ -242,4 +274,61 @@ mkdir -p "$other"
 echo "not varnex" >"$other/other.exe"
 row "for the current user, beside another program" HKCU HKLM "$user_programs\\VARNEX" \
     "$user_menu" no-start /S /CurrentUser
+folder="$program_files\\VARNEX"
+unix_folder=$(unix_path "$folder")
+
+echo "== while the program runs"
+snapshot before
+wine "$setup" /S || fail "the installer ended with $?"
+snapshot installed
+(cd "$unix_folder" && find . -type f -exec sha256sum {} + | sort) >"$work/folder.sums"
+start_panel "$folder"
+status=0
+wine "$setup" /S || status=$?
+expect "the installer's exit code over the running program" $status 2
+# In place, as a caller that wants its exit code runs it; then as Windows runs it, from a copy.
+# _?= takes the rest of the command line as the folder, unquoted: its words are given one by one
+# (Wine would quote a word with a space in it).
+read -r -a in_place <<<"_?=$folder"
+status=0
+wine "$folder\\uninstall.exe" /S "${in_place[@]}" || status=$?
+expect "the uninstaller's exit code beside the running program" $status 2
+uninstall "$folder" kept
+diff "$work/folder.sums" <(cd "$unix_folder" && find . -type f -exec sha256sum {} + | sort) ||
+    fail "the program's folder changed while it ran"
+snapshot running
+same_as installed running "while the program ran"
+uninstall "$folder"
+snapshot uninstalled
+same_as before uninstalled "uninstalled after the program ended"
+echo "== while the program runs: passed"
+
+echo "== into another folder"
+wine "$setup" /S "/D=C:\\Earlier\\VARNEX" || fail "the first installer ended with $?"
+# Without /D= an install goes where the earlier one went; /D= takes the rest of the line.
+read -r -a usual <<<"/D=$folder"
+wine "$setup" /S "${usual[@]}" || fail "the second installer ended with $?"
+snapshot moved
+same_as installed moved "installed again into another folder"
+uninstall "$folder"
+snapshot uninstalled
+same_as before uninstalled "uninstalled after the move"
+echo "== into another folder: passed"
+
+echo "== over an older version"
+sed -e 's/^!define VERSION .*/!define VERSION "0.9"/' \
+    -e 's/^!define VERSION4 .*/!define VERSION4 "0.9.0.0"/' "$build/windows/varnex-setup.nsh" \
+    >"$work/older.nsh"
+"$here/../../packaging/windows/make-setup.sh" makensis "$work/older.nsh" \
+    "$build/bench/bench_baseline.exe" "$build/windows/source-date-epoch" "$work/varnex-setup.exe"
+wine "$work/varnex-setup.exe" /S || fail "the older installer ended with $?"
+expect "the older version's entry" "$(value "$(entry HKLM)" DisplayVersion)" 0.9
+wine "$setup" /S || fail "the installer over the older version ended with $?"
+snapshot upgraded
+same_as installed upgraded "installed over the older version"
+cmp "$program" "$unix_folder/varnex.exe" || fail "the older program is still in place"
+uninstall "$folder"
+snapshot uninstalled
+same_as before uninstalled "uninstalled after the upgrade"
+echo "== over an older version: passed"
 echo "All installer checks passed"

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The Windows program reads nothing from a folder that another user could make: no path of the
+# build machine is in the .exe (on Windows such a path is read against the system drive, where
+# any signed-in user may make folders), and Qt loads no plugin from disk. Under Wine, folders
+# are planted where a Qt that loads plugins would look, each holding a marker DLL: the Qt prefix
+# this build was installed to, on drive C:, and the program's own folder's plugins, platforms and
+# styles. The program, copied into a folder of its own, is started under strace until its window
+# shows (its platform and style are loaded by then), and then ended; no planted folder or marker
+# may appear among the files it asked the system for.
+# Run it beside a Wine of its own (run-wine.sh), on an X server (run-e2e.sh), in the test network.
+#   test-planted.sh WINDOWS_BUILD_DIR
+set -euo pipefail
+build=$1
+program=$build/app/varnex.exe
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Absolute Unix paths: one of the folders at a Unix system's root, at a string's start or after
+# a space, quote or equals sign ("qt_prfxpath=/var/cache/..."). (Qt's own resources are named
+# ":/qt-project.org/...", and a slash between two letters is often mere data.)
+root='usr|var|home|tmp|root|build|builds|opt|srv|mnt|media|etc|work|nix|run|proc|sys|lib|lib64|bin|sbin|data'
+paths=$(strings -a "$program" | grep -E "(^|[ \"=])/($root)/" || true)
+[ -z "$paths" ] || fail "absolute Unix paths in $program: $paths"
+echo "no absolute Unix path in varnex.exe"
+
+drive=$WINEPREFIX/drive_c
+planted=()
+# The prefix the build's Qt was installed to, as Windows would read it (C:\var\cache\...).
+qt_prefix=$(cat "$build/varnex-qt")
+planted+=("$drive$qt_prefix/plugins")
+folder=$drive/Panel
+mkdir -p "$folder"
+cp "$program" "$folder/varnex.exe"
+planted+=("$folder/plugins" "$folder/platforms" "$folder/styles")
+for dir in "${planted[@]}"; do
+    for kind in platforms styles accessible accessiblebridge imageformats; do
+        mkdir -p "$dir/$kind"
+        cp "$drive/windows/system32/version.dll" "$dir/$kind/qvarnexmarker.dll"
+    done
+    cp "$drive/windows/system32/version.dll" "$dir/qvarnexmarker.dll"
+done
+
+# Every process Wine starts for the program, followed, with the paths it names.
+(cd "$folder" && exec strace -f -qq -s 512 -e trace=%file -o "$work/trace" \
+    wine 'C:\Panel\varnex.exe') &
+timeout 120 xdotool search --sync --onlyvisible --name '^VARNEX  V1\.0' >/dev/null ||
+    fail "the window did not show"
+wineserver -k
+wait || true # strace ends as the program did: killed
+grep -q 'varnex.exe' "$work/trace" || fail "strace saw nothing of the program"
+touched=$(grep -F -e qvarnexmarker -e "$qt_prefix" -e "$folder/plugins" -e "$folder/platforms" \
+    -e "$folder/styles" "$work/trace" | head -n 20 || true)
+[ -z "$touched" ] || fail "the program looked in a planted folder: $touched"
+echo "PASS: nothing planted was looked at (${#planted[@]} folders, $(wc -l <"$work/trace") calls traced)"
