@@ -4,3 +4,6 @@
 # (moc, uic, rcc) lie in the build folder, and moc names its headers relative to it.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
                     -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+# moc includes the header it read by its path below an include folder (app/boxkeys.h), not by
+# one relative to the build folder, whose depth would then be in the debug information.
+set(CMAKE_AUTOMOC_PATH_PREFIX ON)
