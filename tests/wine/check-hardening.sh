@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Checks that a Windows program is hardened as cmake/windows-hardening.cmake builds it: its PE
+# Checks that the Windows program is hardened as cmake/windows-hardening.cmake builds it: its PE
 # header asks for address space layout randomisation with high-entropy addresses and for data
 # execution prevention, and it keeps the relocations that the randomisation needs; the stack
-# protector and the fortified calls' checks are in it, their runtime linked in rather than
-# loaded from a DLL of MinGW's.
-#   tests/wine/check-hardening.sh PROGRAM.exe
+# protector's and the fortified calls' runtime is linked in rather than loaded from a DLL of
+# MinGW's. That runtime comes with the static Qt whatever the program's own flags, so the
+# program's own code is read too, from the build folder: each of its objects was compiled with
+# the stack protector and fortified calls (as the build recorded the commands), and the
+# protector is in them (the objects of each of its libraries, and the receiving socket's with
+# its buffer, call the check's failure handler).
+#   tests/wine/check-hardening.sh WINDOWS_BUILD_DIR
 set -euo pipefail
-exe=${1:?usage: $0 PROGRAM.exe}
+build=${1:?usage: $0 WINDOWS_BUILD_DIR}
+exe=$build/app/varnex.exe
 objdump=x86_64-w64-mingw32-objdump
 status=0
 fail() {
@@ -29,6 +34,32 @@ done
 if dlls=$(sed -n 's/^[[:space:]]*DLL Name: \(lib.*\)$/\1/Ip' <<<"$headers") && [ -n "$dlls" ]; then
     fail "loads MinGW's runtime: $dlls"
 fi
+
+# The program's own code: the objects of its libraries and of its main, as compiled.
+# Each compile command as the build wrote it, one a line, as "OBJECT<tab>COMMAND"; those that make
+# no object (the resource script) left out.
+commands=$(sed -n 's/^[[:space:]]*"command": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" |
+    sed -n 's/^\(.* -o \([^ ]*\) .*\)$/\2\t\1/p' | grep '^[^[:space:]]*CMakeFiles/varnex' || true)
+[ -n "$commands" ] || fail "no compile command of the program's own in $build"
+objects=0
+while IFS=$'\t' read -r object command; do
+    objects=$((objects + 1))
+    for flag in -fstack-protector-strong -D_FORTIFY_SOURCE=2; do
+        grep -qF -- " $flag " <<<"$command " || fail "$object compiled without $flag"
+    done
+done <<<"$commands"
+protected() { x86_64-w64-mingw32-nm -u "$build/$1" | grep -q '__stack_chk_fail'; }
+for library in board window accessibility app; do
+    found=
+    for object in "$build/$library"/CMakeFiles/varnex*.dir/*.obj; do
+        if protected "${object#"$build/"}"; then found=1; fi
+    done
+    [ -n "$found" ] || fail "no object of $library/ has the stack protector's check"
+done
+protected board/CMakeFiles/varnex_board.dir/udpsocket_win.cpp.obj ||
+    fail "the receiving socket's code has no stack protector's check"
+
 [ $status = 0 ] && echo "$exe: DllCharacteristics $value (HIGH_ENTROPY_VA, DYNAMIC_BASE," \
-    "NX_COMPAT), relocations kept, stack protector and fortified calls linked in"
+    "NX_COMPAT), relocations kept, stack protector and fortified calls linked in; $objects" \
+    "objects of its own compiled with both, the protector's checks in each library's"
 exit $status
