@@ -13,6 +13,7 @@ CloseAfterSending::CloseAfterSending(QWidget *window, TNMUDP *endpoint, KeysDown
       m_firstCloseKeys(new KeysHeld(this, closeKeys ? std::move(closeKeys) : CloseKeysDown))
 {
     window->installEventFilter(this);
+    CloseOnFirstPressOnly(window);
     // Queued: the last command's box, if any, is still being shown when the queue says so.
     connect(
         endpoint, &TNMUDP::AllSent, this, &CloseAfterSending::closeIfDone, Qt::QueuedConnection);

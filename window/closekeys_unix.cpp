@@ -10,3 +10,5 @@ std::optional<std::bitset<256>> CloseKeysDown()
         return std::nullopt;
     return *down & ~*modifiers;
 }
+
+void CloseOnFirstPressOnly(QWidget *) { }

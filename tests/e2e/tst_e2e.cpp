@@ -278,6 +278,23 @@ private:
         return window;
     }
 
+    // Whether a window manager runs on the X server: one says so on the root window.
+    bool windowManagerRuns()
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char *data = nullptr;
+        const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+        const bool found = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0,
+                               1, False, XA_WINDOW, &type, &format, &items, &left, &data)
+                == Success
+            && items == 1;
+        if (data)
+            XFree(data);
+        return found;
+    }
+
     // Waits until the keys (X key names) are down, or all up, at the X server.
     bool keysAt(const QStringList &keys, bool down)
     {
@@ -674,6 +691,42 @@ private slots:
         }
         const auto got = board.receive(15000);
         QVERIFY(got);
+        QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
+        QCOMPARE(exitCode(), 0);
+    }
+
+    void closeKeyHeld_data()
+    {
+        QTest::addColumn<int>("holdMs"); // how long Alt+F4 stays down
+        QTest::newRow("Alt+F4 tapped") << 0;
+        QTest::newRow("Alt+F4 held 1.5 s") << 1500; // let go before the name's answer
+    }
+    // Alt+F4 pressed on the window while a command waits for its name, as a keyboard sends it,
+    // with the X server repeating a held key: where the system itself closes a window for
+    // Alt+F4 (Windows, and Wine for it; a window manager such as openbox), each repeat of a held
+    // Alt+F4 is another close, and every one of them is the first close again. The window stays
+    // until the command has gone out, then the program ends. Without a window manager on Linux
+    // the keys close nothing: not run there.
+    void closeKeyHeld()
+    {
+        QFETCH(int, holdMs);
+        if (!m_underWine && !windowManagerRuns())
+            QSKIP("no window manager, and not under Wine: Alt+F4 closes nothing here");
+        NameServer names;
+        QVERIFY(names.isOpen());
+        names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(2500));
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        const Window window = pressForName("board.late.test");
+        QVERIFY(window);
+        Xdotool({"windowfocus", "--sync", QString::number(window)});
+        const QStringList keys {"Alt_L", "F4"};
+        const auto letGoAtEnd = qScopeGuard([&] { Xdotool(QStringList {"keyup"} + keys); });
+        Xdotool(QStringList {"keydown"} + keys);
+        QVERIFY(keysAt(keys, true));
+        QTest::qWait(holdMs); // the hold itself, through the key's repeats
+        Xdotool(QStringList {"keyup", "F4", "Alt_L"});
+        const auto got = board.receive(15000);
+        QVERIFY2(got, "the command was not sent: a repeat of the close key ended the program");
         QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
         QCOMPARE(exitCode(), 0);
     }
