@@ -17,10 +17,7 @@ public:
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
-    ~FirstPressOnly() override
-    {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
-    }
+    ~FirstPressOnly() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
 
     bool nativeEventFilter(const QByteArray &, void *message, qintptr *result) override
     {

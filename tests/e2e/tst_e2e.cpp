@@ -286,13 +286,11 @@ private:
         unsigned long items = 0, left = 0;
         unsigned char *data = nullptr;
         const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
-        const bool found = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0,
-                               1, False, XA_WINDOW, &type, &format, &items, &left, &data)
-                == Success
-            && items == 1;
+        const int status = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1,
+            False, XA_WINDOW, &type, &format, &items, &left, &data);
         if (data)
             XFree(data);
-        return found;
+        return status == Success && items == 1;
     }
 
     // Waits until the keys (X key names) are down, or all up, at the X server.
