@@ -8,9 +8,10 @@
 # umask, locale and time zone, and no SOURCE_DATE_EPOCH given: the times must come from the
 # commit. The package's second build is made in another build folder ("out/deb" for "build"),
 # and with build flags asked for in the builder's environment and in a buildflags.conf of the
-# builder's, which dpkg-buildflags would add and the project's build must not take. Checks too that neither clone's path is in what it built (for the package, in its
-# unstripped program) and, for the package, that every time in it is the commit's. Prints the
-# two builds' SHA-256 sums and what it took.
+# builder's, which dpkg-buildflags would add and the project's build must not take. Checks too
+# that neither clone's path is in what it built (for the package, in its unstripped program)
+# and, for the package, that every time in it is the commit's. Prints the two builds' SHA-256
+# sums and what it took.
 set -euo pipefail
 start=$SECONDS
 what=${1:-}
