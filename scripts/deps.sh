@@ -27,10 +27,10 @@ if [ "$group" = windows ]; then
     # MinGW-w64's C++ compiler with POSIX threads (Qt needs std::thread), and its tools; CMake
     # with Ninja; the host's Qt, whose moc, rcc and uic the Windows Qt and the panel use; apt's
     # source fetching (dpkg-source, dpkg-architecture) and perl for Qt's own header script;
-    # flock (util-linux) for one Qt build at a time; icotool for the program's icon; makensis
-    # (nsis) for its installer.
+    # patch for our changes to Qt's source; flock (util-linux) for one Qt build at a time;
+    # icotool for the program's icon; makensis (nsis) for its installer.
     packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build qt6-base-dev)
-    packages+=(qt6-base-dev-tools dpkg-dev xz-utils perl util-linux icoutils nsis)
+    packages+=(qt6-base-dev-tools dpkg-dev xz-utils perl patch util-linux icoutils nsis)
     # objdump for Windows programs, to check the .exe's hardening; git for the commit's time.
     packages+=(binutils-mingw-w64-x86-64 git)
 else

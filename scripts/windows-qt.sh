@@ -14,8 +14,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$root/cmake/mingw-w64.cmake
 cache=${VARNEX_CACHE:-/var/cache/varnex}
-# Raised whenever the way Qt is built or installed changes beyond its options.
+# Raised whenever the way Qt is built or installed changes beyond its options and patches.
 recipe=2
+# Our changes to Qt's source, applied in name order; each says what it changes and why.
+patches=("$root"/scripts/qt-patches/*.patch)
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
@@ -144,6 +146,7 @@ hash=$({
     printf '%s\n' "$recipe" "$source_version" "${options[@]}" "$protect" "$compilers"
     x86_64-w64-mingw32-g++-posix --version | head -n 1
     sed -e 's/^[[:space:]]*#.*//' -e '/^[[:space:]]*$/d' "$toolchain"
+    cat "${patches[@]}"
 } | sha256sum | cut -c1-10)
 prefix=$cache/qt-mingw-$qt_version-$hash
 # Written only after a complete install: a prefix without it is from an interrupted build.
@@ -166,7 +169,9 @@ fi
 work=$cache/work-qt-mingw-$source_version
 src=$work/src
 build=$work/build
-if [ ! -f "$src/.fetched" ]; then
+# A source tree patched otherwise is fetched anew.
+patched=$(cat "${patches[@]}" | sha256sum | cut -c1-10)
+if [ "$(cat "$src/.fetched" 2>/dev/null)" != "$patched" ]; then
     echo "Fetching qt6-base $source_version source" >&2
     rm -rf "$src" "$work/apt" "$work/fetch"
     mkdir -p "$work/apt/lists/partial" "$work/apt/parts" "$work/apt/cache/archives/partial" \
@@ -208,7 +213,11 @@ if [ ! -f "$src/.fetched" ]; then
     unpacked=$(find "$work/fetch" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
     mv "$unpacked" "$src"
     rm -rf "$work/fetch" "$work/apt"
-    touch "$src/.fetched"
+    for patch in "${patches[@]}"; do
+        echo "Applying $(basename "$patch")" >&2
+        patch -d "$src" -p1 --forward --batch <"$patch" >&2
+    done
+    echo "$patched" >"$src/.fetched"
 fi
 
 echo "Building Qt $qt_version for Windows into $prefix" >&2
