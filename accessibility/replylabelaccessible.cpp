@@ -1,6 +1,5 @@
 #include "accessibility/replylabelaccessible.h"
 
-#include "accessibility/liveregion.h"
 #include "accessibility/plaintextattributes.h"
 #include "accessibility/textpieces.h"
 
@@ -136,7 +135,12 @@ void ReplyLabelAccessible::announce(const QString &replaced)
 {
     QAccessibleTextUpdateEvent textEvent(widget(), 0, asDrawn(replaced), shown());
     QAccessible::updateAccessibility(&textEvent);
-    AnnounceLiveRegion(widget());
+    // A notification that shows is spoken wherever the focus is: by Orca on Linux, and on
+    // Windows, where our Qt makes a notification a polite live region, by NVDA or Narrator.
+    // Qt 6.4 has no event that just asks for something to be spoken. The label stays on screen
+    // meanwhile.
+    QAccessibleEvent shownAgain(widget(), QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shownAgain);
 }
 
 void AnnounceReply(QLabel *label, const QString &replaced)

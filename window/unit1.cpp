@@ -1,7 +1,6 @@
 #include "window/unit1.h"
 
 #include "accessibility/accessiblefactory.h"
-#include "accessibility/liveregion.h"
 #include "accessibility/replylabelaccessible.h"
 #include "board/commands.h"
 #include "board/dispatch.h"
@@ -43,8 +42,6 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     QAccessible::installFactory(&AccessibleFactory);
     setupUi(this); // the window's font is pinned as soon as it is set (changeEvent)
     pinFontToDesignPixels(Label1);
-    // Each reply is spoken where the focus stays on the button pressed.
-    MakeLiveRegion(Label1);
     // The program's icon, read as the PNG it is: asked to guess the format, Qt would load every
     // image plugin it has to ask them first.
     QImageReader icon(QStringLiteral(":/icons/varnex.png"), "png");

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -48,6 +49,7 @@ QString unescaped(const QString &text)
 struct Element {
     int depth = -1; // events: none
     QString kind; // events: focus, live or text
+    QString runtimeId; // the element's identity, the same for each way it is reached
     int controlType = 0;
     QString name;
     QString automationId;
@@ -61,6 +63,7 @@ struct Element {
         Element element;
         if (field.value(0) == QLatin1String("node") && field.size() == 9) {
             element.depth = field[1].toInt();
+            element.runtimeId = field[2];
             element.controlType = field[3].toInt();
             element.name = unescaped(field[4]);
             element.automationId = unescaped(field[5]);
@@ -69,6 +72,7 @@ struct Element {
             element.liveSetting = field[8].toInt();
         } else if (field.value(0) == QLatin1String("event") && field.size() == 7) {
             element.kind = field[1];
+            element.runtimeId = field[2];
             element.controlType = field[3].toInt();
             element.name = unescaped(field[4]);
             element.automationId = unescaped(field[5]);
@@ -274,7 +278,9 @@ private slots:
         QTest::newRow("the same again") << QByteArray("T=21.5C\r\n") << "T=21.5C\n";
     }
     // Each reply raises LiveRegionChanged on the label, named by the reply as drawn, so that a
-    // screen reader speaks it; the focus stays on the button.
+    // screen reader speaks it; the focus stays on the button. The label is one element: the
+    // one the event comes from is the one the tree holds, once, that a screen reader reaches
+    // by object navigation.
     void replyIsLive()
     {
         QFETCH(QByteArray, reply);
@@ -291,6 +297,10 @@ private slots:
         const Element *label = find(nodes, Text, heard);
         QVERIFY2(label, "the label is not named by the reply");
         QCOMPARE(label->liveSetting, LivePolite);
+        const auto named = std::count_if(nodes.cbegin(), nodes.cend(),
+            [&heard](const Element &node) { return node.name == heard; });
+        QCOMPARE(named, 1);
+        QCOMPARE(live->runtimeId, label->runtimeId);
         const Element *button = find(nodes, Button, QStringLiteral("GET TEMP"));
         QVERIFY(button && button->focused);
     }
