@@ -4,7 +4,8 @@
 # any signed-in user may make folders), and Qt loads no plugin from disk. Under Wine, folders
 # are planted where a Qt that loads plugins would look, each holding a marker DLL: the Qt prefix
 # this build was installed to, on drive C:, and the program's own folder's plugins, platforms and
-# styles. The program, copied into a folder of its own, is started under strace until its window
+# styles; and a file of Qt's logging rules in the system's configuration folder (ProgramData,
+# where any user may make folders). The program, copied into a folder of its own, is started under strace until its window
 # shows (its platform and style are loaded by then), and then ended; no planted folder or marker
 # may appear among the files it asked the system for.
 # Run it beside a Wine of its own (run-wine.sh), on an X server (run-e2e.sh), in the test network.
@@ -43,6 +44,11 @@ for dir in "${planted[@]}"; do
     done
     cp "$drive/windows/system32/version.dll" "$dir/qvarnexmarker.dll"
 done
+# Rules that would switch every message of Qt's on, had the program read them.
+rules=$drive/ProgramData/QtProject
+mkdir -p "$rules"
+printf '[Rules]\n*=true\n' >"$rules/qtlogging.ini"
+planted+=("$rules")
 
 # Every process Wine starts for the program, followed, with the paths it names.
 (cd "$folder" && exec strace -f -qq -s 512 -e trace=%file -o "$work/trace" \
@@ -52,7 +58,10 @@ timeout 120 xdotool search --sync --onlyvisible --name '^VARNEX  V1\.0' >/dev/nu
 wineserver -k
 wait || true # strace ends as the program did: killed
 grep -q 'varnex.exe' "$work/trace" || fail "strace saw nothing of the program"
-touched=$(grep -F -e qvarnexmarker -e "$qt_prefix" -e "$folder/plugins" -e "$folder/platforms" \
-    -e "$folder/styles" "$work/trace" | head -n 20 || true)
+# Wine names a file on drive C: as the prefix's c:/... or drive_c/..., in the case asked for:
+# each planted folder is looked for by its path on the drive, in any case.
+patterns=(-e qvarnexmarker)
+for dir in "${planted[@]}"; do patterns+=(-e "${dir#"$drive"}"); done
+touched=$(grep -i -F "${patterns[@]}" "$work/trace" | head -n 20 || true)
 [ -z "$touched" ] || fail "the program looked in a planted folder: $touched"
 echo "PASS: nothing planted was looked at (${#planted[@]} folders, $(wc -l <"$work/trace") calls traced)"
