@@ -95,7 +95,7 @@ VARNEX_FRESH_KEEP=${trixie:+$trixie/root} tests/fresh/run.sh trixie
 
 stage "Windows, under Wine (waiting for its build)"
 wait $windows_build || { cat "$windows_log"; exit 1; }
-windows_build_dir=$(dirname "$(dirname "$(tail -n1 "$windows_log")")")
+windows_build_dir=$here/build-windows # scripts/windows.sh's build folder
 stage "Windows, under Wine (built)"
 scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON -DVARNEX_WERROR=$werror \
     -DVARNEX_WINDOWS_BUILD="$windows_build_dir"

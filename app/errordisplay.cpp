@@ -68,7 +68,7 @@ bool showModalBox(const QString &text, const QString &caption)
 }
 } // namespace
 
-QString ErrorText(const QString &message)
+QString ErrorBoxText(const QString &message)
 {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
@@ -90,7 +90,7 @@ void ShowException(const Exception &failure)
     // adds nothing the user can read and is folded into that box: twenty presses against a dead
     // name server give one "Host Lookup Canceled.", not twenty.
     QStringList &texts = toShow();
-    const QString text = ErrorText(failure.Message());
+    const QString text = ErrorBoxText(failure.Message());
     if (texts.contains(text))
         return;
     texts << text;
@@ -112,7 +112,7 @@ void ShowException(const Exception &failure)
 
 void LogException(const Exception &failure)
 {
-    WriteLogLine(caption() + QStringLiteral(": ") + ErrorText(failure.Message()));
+    WriteLogLine(caption() + QStringLiteral(": ") + ErrorBoxText(failure.Message()));
 }
 
 void LogUnreadErrors()

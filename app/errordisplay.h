@@ -9,7 +9,7 @@ class Exception;
 // The one place failures reach the user: a modal box with the error icon and one OK button.
 
 // The box's text: the message, with a full stop added when its last character sorts after ".".
-QString ErrorText(const QString &message);
+QString ErrorBoxText(const QString &message);
 
 // The application title, the caption of every error box: the program file's name without its
 // directory, cut at its first ".", all but the first character in lower case.

@@ -10,5 +10,6 @@ inline constexpr char Relay2Off[] = "!SetR0_2";
 inline constexpr char GetAll[] = "!GetAll";
 } // namespace Command
 
-// Commands and replies travel to and from this port on the board.
+// Commands and replies travel to and from this port on the board; the panel's endpoint is
+// bound to the same port on its side.
 inline constexpr int BoardPort = 7777;

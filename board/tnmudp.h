@@ -21,7 +21,7 @@ public:
     static constexpr int StoreSize = 2048; // longer datagrams are cut to this
 
     // Throws UDPSockError when no socket can be made. A port that cannot be bound (another
-    // program holds it) is not fatal: sending still works, and BindProblem() tells why.
+    // program holds it) is not fatal: sending still works, and CheckBound() tells why.
     // Port 0 binds any free port (tests).
     explicit TNMUDP(quint16 localPort, QObject *parent = nullptr);
     ~TNMUDP() override;

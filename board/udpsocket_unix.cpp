@@ -1,22 +1,13 @@
 #include "board/udpsocket.h"
 
+#include "board/systemsockets.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-namespace {
-sockaddr_in socketAddress(IPv4 address, quint16 port)
-{
-    sockaddr_in sa {};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(address);
-    sa.sin_port = htons(port);
-    return sa;
-}
-} // namespace
 
 UdpSocket::UdpSocket() : m_handle(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0))
 {
@@ -37,7 +28,7 @@ bool UdpSocket::isOpen() const
 
 bool UdpSocket::bind(quint16 port)
 {
-    const sockaddr_in local = socketAddress(INADDR_ANY, port);
+    const sockaddr_in local = SocketAddress(INADDR_ANY, port);
     if (::bind(int(m_handle), reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0)
         return true;
     m_error = errno;
@@ -55,7 +46,7 @@ quint16 UdpSocket::localPort() const
 
 bool UdpSocket::sendTo(IPv4 address, quint16 port, const QByteArray &datagram)
 {
-    const sockaddr_in remote = socketAddress(address, port);
+    const sockaddr_in remote = SocketAddress(address, port);
     if (::sendto(int(m_handle), datagram.constData(), size_t(datagram.size()), 0,
             reinterpret_cast<const sockaddr *>(&remote), sizeof remote)
         >= 0)

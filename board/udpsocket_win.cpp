@@ -20,15 +20,6 @@ bool socketsStarted()
     return started;
 }
 
-sockaddr_in socketAddress(IPv4 address, quint16 port)
-{
-    sockaddr_in sa {};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(address);
-    sa.sin_port = htons(port);
-    return sa;
-}
-
 SOCKET socketOf(qintptr handle)
 {
     return SOCKET(handle);
@@ -107,7 +98,7 @@ bool UdpSocket::bind(quint16 port)
         m_error = WSAGetLastError();
         return false;
     }
-    const sockaddr_in local = socketAddress(INADDR_ANY, port);
+    const sockaddr_in local = SocketAddress(INADDR_ANY, port);
     if (::bind(socketOf(m_handle), reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0)
         return true;
     m_error = WSAGetLastError();
@@ -125,7 +116,7 @@ quint16 UdpSocket::localPort() const
 
 bool UdpSocket::sendTo(IPv4 address, quint16 port, const QByteArray &datagram)
 {
-    const sockaddr_in remote = socketAddress(address, port);
+    const sockaddr_in remote = SocketAddress(address, port);
     if (sendto(socketOf(m_handle), datagram.constData(), int(datagram.size()), 0,
             reinterpret_cast<const sockaddr *>(&remote), sizeof remote)
         != SOCKET_ERROR)

@@ -1,5 +1,4 @@
 // The control window in-process (offscreen), with a board and a stranger on the test network.
-#include "accessibility/accessiblefactory.h"
 #include "accessibility/lineeditaccessible.h"
 #include "accessibility/textpieces.h"
 #include "app/boxkeys.h"
@@ -10,6 +9,7 @@
 #include "board/tnmudp.h"
 #include "nameserver.h"
 #include "peer.h"
+#include "window/accessiblefactory.h"
 #include "window/buttonkeys.h"
 #include "window/keysheld.h"
 #include "window/keytimes.h"
@@ -1427,7 +1427,7 @@ private slots:
     {
         QFETCH(QString, message);
         QFETCH(QString, text);
-        QCOMPARE(ErrorText(message), text);
+        QCOMPARE(ErrorBoxText(message), text);
     }
 
     void applicationTitle_data()

@@ -1,5 +1,7 @@
 #include "window/replylabel.h"
 
+#include "accessibility/replylabelaccessible.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QtMath>
@@ -14,6 +16,16 @@ ReplyLabel::ReplyLabel(QWidget *parent) : QLabel(parent)
     // Display only: nothing in a reply becomes markup, a link or something to click.
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+void ReplyLabel::showReply(const QString &reply)
+{
+    const QString replaced = text();
+    setText(reply);
+    adjustSize();
+    // Shown in this turn of the event loop, not after another one for the posted repaint.
+    repaint();
+    AnnounceReply(this, replaced);
 }
 
 const QString &ReplyLabel::shownText() const

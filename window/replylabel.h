@@ -21,6 +21,10 @@ class ReplyLabel : public QLabel {
 public:
     explicit ReplyLabel(QWidget *parent = nullptr);
 
+    // Shows a reply from the board in place of what the label showed: fitted to it, drawn at
+    // once, and told to screen readers, the same reply again too.
+    void showReply(const QString &reply);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -1,12 +1,11 @@
 #include "window/unit1.h"
 
-#include "accessibility/accessiblefactory.h"
-#include "accessibility/replylabelaccessible.h"
 #include "board/commands.h"
 #include "board/dispatch.h"
 #include "board/replies.h"
 #include "board/sendcommand.h"
 #include "board/tnmudp.h"
+#include "window/accessiblefactory.h"
 #include "window/buttonkeys.h"
 #include "window/selectionafterfocus.h"
 #include "window/unit1design.h"
@@ -118,12 +117,7 @@ void TForm1::NMUDP1DataReceived(QObject *, int NumberBytes, const QString &FromI
     QByteArray buffer(NumberBytes, Qt::Uninitialized);
     int length = NumberBytes;
     NMUDP1->ReadDatagram(buffer.data(), length);
-    const QString replaced = Label1->text();
-    Label1->setText(ReplyText(buffer.data(), length));
-    Label1->adjustSize();
-    // Shown in this turn of the event loop, not after another one for the posted repaint.
-    Label1->repaint();
-    AnnounceReply(Label1, replaced);
+    Label1->showReply(ReplyText(buffer.data(), length));
 }
 
 void TForm1::Button2Click(QObject *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/commands.h"
+
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -21,7 +23,7 @@ inline const QStringList CloseFaces = {QStringLiteral("Microsoft Sans Serif"),
 
 // The UDP endpoint NMUDP1.
 namespace NMUDP1 {
-inline constexpr quint16 LocalPort = 7777;
+inline constexpr quint16 LocalPort = BoardPort;
 inline const QString RemoteHost = QStringLiteral("192.168.4.1");
 inline constexpr int RemotePort = 0;
 } // namespace NMUDP1
