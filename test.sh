@@ -9,7 +9,7 @@
 #      root installed and removed again; then built twice more from two clones of the commit,
 #      which must give the same bytes;
 #   6. code hygiene: the tree is clang-formatted and clang-tidy finds nothing;
-#   7. a fresh Debian 12 and a fresh Debian 13, one after the other: in a minimal system made for
+#   7. a fresh Debian 12 and a fresh Debian 13, side by side: in a minimal system made for
 #      the purpose, ./run.sh until the panel's window shows, then this command's first stage; in
 #      the release this machine does not run, stages 5 and 6 too (tests/fresh/run.sh; needs root);
 #   8. the Windows build (scripts/windows.sh) under Wine: the endpoint's test and the end-to-end
@@ -53,13 +53,16 @@ fi
 
 # Each stage's heading says when it starts, so that a run's log shows what each stage took.
 stage() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
+# Tests side by side: most of their time is spent waiting for a window, a datagram or a screen
+# reader, and each runs in a network, X server and buses of its own.
+run_tests() { ctest --output-on-failure --timeout 1800 --parallel 3 "$@"; }
 
 stage "normal build"
 bench=ON
 [ $quick = ON ] && bench=OFF
 scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=$bench -DVARNEX_WERROR=$werror \
     -DVARNEX_WINDOWS_BUILD=
-(cd build && ctest --output-on-failure --timeout 1800)
+(cd build && run_tests)
 [ $quick = ON ] && exit 0
 
 stage "sanitizer build"
@@ -70,7 +73,7 @@ CC=clang CXX=clang++ VARNEX_BUILD_DIR=build-asan scripts/build.sh \
     export LSAN_OPTIONS=suppressions=$here/tests/sanitizer/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export VARNEX_FLOOD_DATAGRAMS=${VARNEX_FLOOD_DATAGRAMS_SANITIZED:-200000}
-    (cd build-asan && ctest --output-on-failure --timeout 1800)
+    (cd build-asan && run_tests)
 
     stage "fuzzing"
     scripts/fuzz.sh "${VARNEX_FUZZ_SECONDS:-60}"
@@ -87,11 +90,24 @@ tests/package/reproducible.sh deb
 stage "code hygiene"
 scripts/hygiene.sh
 
-stage "a fresh Debian 12"
-tests/fresh/run.sh bookworm
-stage "a fresh Debian 13"
+# Side by side: much of each is waiting for downloads, for windows and for screen readers. Each
+# one's log follows when both have ended, with the time each step took.
+stage "a fresh Debian 12 and a fresh Debian 13, side by side"
 if [ "$(id -u)" -eq 0 ]; then trixie=$(mktemp -d /var/tmp/varnex-trixie.XXXXXX); fi
-VARNEX_FRESH_KEEP=${trixie:+$trixie/root} tests/fresh/run.sh trixie
+fresh_logs=$(mktemp -d)
+tests/fresh/run.sh bookworm >"$fresh_logs/bookworm" 2>&1 &
+bookworm_run=$!
+VARNEX_FRESH_KEEP=${trixie:+$trixie/root} tests/fresh/run.sh trixie >"$fresh_logs/trixie" 2>&1 &
+trixie_run=$!
+fresh_failed=''
+wait $bookworm_run || fresh_failed+=' Debian 12'
+wait $trixie_run || fresh_failed+=' Debian 13'
+echo "-- the fresh Debian 12:"
+cat "$fresh_logs/bookworm"
+echo "-- the fresh Debian 13:"
+cat "$fresh_logs/trixie"
+rm -rf "$fresh_logs"
+[ -z "$fresh_failed" ] || { echo "failed in the fresh$fresh_failed" >&2; exit 1; }
 
 stage "Windows, under Wine (waiting for its build)"
 wait $windows_build || { cat "$windows_log"; exit 1; }
@@ -99,7 +115,7 @@ windows_build_dir=$here/build-windows # scripts/windows.sh's build folder
 stage "Windows, under Wine (built)"
 scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON -DVARNEX_WERROR=$werror \
     -DVARNEX_WINDOWS_BUILD="$windows_build_dir"
-(cd build && ctest --output-on-failure --timeout 1800 -L windows)
+(cd build && run_tests -L windows)
 
 stage "Windows: a screen reader's UI Automation under Wine 10, in the fresh Debian 13"
 if [ -n "$trixie" ]; then

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the libFuzzer targets for a while each, inside the test network.
+# Runs the libFuzzer targets for a while, side by side, inside the test network.
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]   (targets: reply address text)
 # Needs the sanitizer build (./test.sh makes it in build-asan). New inputs stay in a scratch copy
 # of the corpus; a crashing input is saved in fuzz-artifacts/ — add it to
@@ -12,25 +12,45 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(reply address text)
 build=${VARNEX_FUZZ_BUILD:-build-asan}
 
-status=0
-for target in "${targets[@]}"; do
+# fuzz TARGET: one target's run, its summary on standard output; fails if it found a fault.
+fuzz() {
+    local target=$1 program scratch artifacts
     program=$build/tests/fuzz/fuzz_$target
-    [ -x "$program" ] || { echo "no $program: build with -DVARNEX_FUZZ=ON (./test.sh does)" >&2; exit 2; }
     scratch=$(mktemp -d)
     cp tests/fuzz/corpus/"$target"/* "$scratch"/
     artifacts=fuzz-artifacts/$target
     mkdir -p "$artifacts"
     echo "== fuzz_$target for ${seconds}s"
-    if ! QT_QPA_PLATFORM=offscreen tests/netns/run.sh "$program" -max_total_time="$seconds" \
-            -max_len=8192 -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-            "$scratch" tests/fuzz/regressions/"$target" 2>&1 | tee "$scratch.log" \
-            | grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==|SUMMARY|check failed|INFO: Running with|Done [0-9]+ runs)'; then
-        :
-    fi
+    QT_QPA_PLATFORM=offscreen tests/netns/run.sh "$program" -max_total_time="$seconds" \
+        -max_len=8192 -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts/" \
+        "$scratch" tests/fuzz/regressions/"$target" >"$scratch.log" 2>&1 || true
+    grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==|SUMMARY|check failed|INFO: Running with|Done [0-9]+ runs)' \
+        "$scratch.log" || true
+    local found=0
     if grep -qE 'ERROR: libFuzzer|ERROR: AddressSanitizer|runtime error|check failed|deadly signal' "$scratch.log"; then
         echo "fuzz_$target found a fault; the input is in $artifacts/" >&2
-        status=1
+        found=1
     fi
     rm -rf "$scratch" "$scratch.log"
+    return $found
+}
+
+for target in "${targets[@]}"; do
+    program=$build/tests/fuzz/fuzz_$target
+    [ -x "$program" ] || { echo "no $program: build with -DVARNEX_FUZZ=ON (./test.sh does)" >&2; exit 2; }
+done
+# The targets run side by side, each for the whole time: on a machine of few cores each gets
+# fewer runs than alone, but the stage costs the time of one. Their summaries follow in order.
+pids=() logs=()
+for target in "${targets[@]}"; do
+    logs+=("$(mktemp)")
+    fuzz "$target" >"${logs[-1]}" 2>&1 &
+    pids+=($!)
+done
+status=0
+for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || status=1
+    cat "${logs[$i]}"
+    rm -f "${logs[$i]}"
 done
 exit $status
