@@ -54,28 +54,17 @@ add_custom_command(
     VERBATIM)
 add_custom_target(varnex_setup ALL DEPENDS ${setup})
 
-# Beside it, for the runs under Wine: the tests that need no Linux of their own (tests/wine) and
-# the bare window its start-up is measured against (bench/windows.sh), linked the same way.
-find_package(Qt6 REQUIRED COMPONENTS Test)
-add_executable(tst_endpoint ${PROJECT_SOURCE_DIR}/tests/tst_endpoint.cpp)
-target_link_libraries(tst_endpoint PRIVATE varnex_board Qt6::Test)
-set(fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz)
-foreach(target reply text)
-    add_executable(fuzz_${target} ${fuzz}/fuzz_${target}.cpp ${fuzz}/standalone_main.cpp)
-    target_link_libraries(fuzz_${target} PRIVATE varnex_window)
-endforeach()
-# A screen reader's side of UI Automation, for tests/uia: Windows' own calls alone, no Qt.
-add_executable(uia_client ${PROJECT_SOURCE_DIR}/tests/uia/uia_client.cpp)
-target_link_libraries(uia_client PRIVATE ole32 oleaut32 uuid)
-target_compile_options(uia_client PRIVATE -municode)
-target_link_options(uia_client PRIVATE -municode)
-set_target_properties(tst_endpoint fuzz_reply fuzz_text uia_client PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+# Every Windows program here is one .exe with Qt and the C and C++ runtimes linked in, stripped
+# at link time: debug information of a static Qt would make each ten times the size.
+function(varnex_windows_static program)
+    target_link_options(${program} PRIVATE -static -static-libgcc -static-libstdc++ -s)
+endfunction()
+varnex_windows_static(varnex)
+
+# Beside it, the bare window its start-up is measured against (bench/windows.sh), linked the
+# same way.
 add_executable(bench_baseline ${PROJECT_SOURCE_DIR}/bench/baseline/baseline.cpp)
 target_link_libraries(bench_baseline PRIVATE Qt6::Widgets)
 set_target_properties(bench_baseline PROPERTIES
     WIN32_EXECUTABLE ON RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
-# Stripped at link time: debug information of a static Qt would make each ten times the size.
-foreach(program varnex tst_endpoint fuzz_reply fuzz_text bench_baseline uia_client)
-    target_link_options(${program} PRIVATE -static -static-libgcc -static-libstdc++ -s)
-endforeach()
+varnex_windows_static(bench_baseline)
