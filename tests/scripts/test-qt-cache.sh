@@ -18,9 +18,10 @@ uid=$(id -u nobody)
 gid=$(id -g nobody)
 cache=$work/cache
 
-# The script and the toolchain file it reads, where the other user can read them.
+# The script, the toolchain file and the patches it reads, where the other user can read them.
 mkdir -p "$work/tree/scripts" "$work/tree/cmake" "$work/bin"
 cp "$source/scripts/windows-qt.sh" "$work/tree/scripts/"
+cp -r "$source/scripts/qt-patches" "$work/tree/scripts/"
 cp "$source/cmake/mingw-w64.cmake" "$work/tree/cmake/"
 
 cat >"$work/bin/cmake" <<'EOF'
@@ -80,7 +81,10 @@ server=$!
 # The cache as root left it: its folder, its lock, an interrupted build, an older Qt.
 source_version=$(dpkg-query -W -f='${source:Version}\n' qt6-base-dev | head -n 1)
 mkdir -p "$cache/work-qt-mingw-$source_version/src" "$cache/qt-mingw-older"
-touch "$cache/work-qt-mingw-$source_version/src/.fetched" "$cache/qt-mingw-older/varnex-qt-complete"
+# The source fetched and patched as the script marks it: with its patches' checksum.
+cat "$source"/scripts/qt-patches/*.patch | sha256sum | cut -c1-10 \
+    >"$cache/work-qt-mingw-$source_version/src/.fetched"
+touch "$cache/qt-mingw-older/varnex-qt-complete"
 : >"$cache/.lock"
 chmod 644 "$cache/.lock"
 
