@@ -16,8 +16,6 @@ toolchain=$root/cmake/mingw-w64.cmake
 cache=${VARNEX_CACHE:-/var/cache/varnex}
 # Raised whenever the way Qt is built or installed changes beyond its options and patches.
 recipe=2
-# Our changes to Qt's source, applied in name order; each says what it changes and why.
-patches=("$root"/scripts/qt-patches/*.patch)
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
@@ -49,6 +47,18 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 source_version=$(dpkg-query -W -f='${source:Version}\n' qt6-base-dev | head -n 1)
 qt_version=${source_version#*:}
 qt_version=${qt_version%%[+~-]*}
+# Our changes to Qt's source, written for each Qt release the panel is built with, applied in
+# name order; each says what it changes and why. A release without them is not built: its
+# Windows panel would lack the reply's live region, and read logging rules any user may plant.
+patch_dir=$root/scripts/qt-patches/${qt_version%.*}
+shopt -s nullglob
+patches=("$patch_dir"/*.patch)
+shopt -u nullglob
+if [ ${#patches[@]} -eq 0 ]; then
+    echo "No changes to Qt ${qt_version%.*} in $patch_dir: write them for this Qt (see those for" \
+        "the other releases in scripts/qt-patches/) before building the Windows panel with it" >&2
+    exit 1
+fi
 
 # Only what the panel and its tests use: Core, Gui, Widgets, Test and the Windows platform.
 options=(

@@ -82,7 +82,8 @@ server=$!
 source_version=$(dpkg-query -W -f='${source:Version}\n' qt6-base-dev | head -n 1)
 mkdir -p "$cache/work-qt-mingw-$source_version/src" "$cache/qt-mingw-older"
 # The source fetched and patched as the script marks it: with its patches' checksum.
-cat "$source"/scripts/qt-patches/*.patch | sha256sum | cut -c1-10 \
+qt_release=$(dpkg-query -W -f='${Version}\n' qt6-base-dev | head -n 1 | sed -E 's/^[0-9]+://; s/^([0-9]+\.[0-9]+).*/\1/')
+cat "$source"/scripts/qt-patches/"$qt_release"/*.patch | sha256sum | cut -c1-10 \
     >"$cache/work-qt-mingw-$source_version/src/.fetched"
 touch "$cache/qt-mingw-older/varnex-qt-complete"
 : >"$cache/.lock"
