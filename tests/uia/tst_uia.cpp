@@ -49,7 +49,7 @@ QString unescaped(const QString &text)
 struct Element {
     int depth = -1; // events: none
     QString kind; // events: focus, live or text
-    QString runtimeId; // the element's identity, the same for each way it is reached
+    QString runtimeId; // the element's identity as the client is told it, for the log
     int controlType = 0;
     QString name;
     QString automationId;
@@ -82,12 +82,12 @@ struct Element {
     }
     QString describe() const
     {
-        return QStringLiteral("%1 type %2 \"%3\" id %4 live %5%6")
+        return QStringLiteral("%1 type %2 \"%3\" id %4 live %5 runtime %6%7")
             .arg(kind.isEmpty() ? QString::number(depth) : kind)
             .arg(controlType)
             .arg(name, automationId)
             .arg(liveSetting)
-            .arg(focused ? QStringLiteral(" focused") : QString());
+            .arg(runtimeId, focused ? QStringLiteral(" focused") : QString());
     }
 };
 } // namespace
@@ -300,7 +300,10 @@ private slots:
         const auto named = std::count_if(nodes.cbegin(), nodes.cend(),
             [&heard](const Element &node) { return node.name == heard; });
         QCOMPARE(named, 1);
-        QCOMPARE(live->runtimeId, label->runtimeId);
+        // The same element, not one made for the event alone: its AutomationId, unique to each
+        // element of the window, is the one the tree shows. (Wine 10 gives a client no runtime
+        // ids, "-" for every element: they are printed, not compared.)
+        QCOMPARE(live->automationId, label->automationId);
         const Element *button = find(nodes, Button, QStringLiteral("GET TEMP"));
         QVERIFY(button && button->focused);
     }
