@@ -9,7 +9,7 @@
 #      root installed and removed again; then built twice more from two clones of the commit,
 #      which must give the same bytes;
 #   6. code hygiene: the tree is clang-formatted and clang-tidy finds nothing;
-#   7. a fresh Debian 12 and a fresh Debian 13, side by side: in a minimal system made for
+#   7. a fresh Debian 12 and a fresh Debian 13, one after the other: in a minimal system made for
 #      the purpose, ./run.sh until the panel's window shows, then this command's first stage; in
 #      the release this machine does not run, stages 5 and 6 too (tests/fresh/run.sh; needs root);
 #   8. the Windows build (scripts/windows.sh) under Wine: the endpoint's test and the end-to-end
@@ -53,9 +53,10 @@ fi
 
 # Each stage's heading says when it starts, so that a run's log shows what each stage took.
 stage() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
-# Tests side by side: most of their time is spent waiting for a window, a datagram or a screen
-# reader, and each runs in a network, X server and buses of its own.
-run_tests() { ctest --output-on-failure --timeout 1800 --parallel 3 "$@"; }
+# One test at a time: side by side (ctest --parallel 3) the flood test's million datagrams took
+# the cores from the screen readers' tests, Orca on Wayland then missed its deadline, and the
+# stage took longer than alone.
+run_tests() { ctest --output-on-failure --timeout 1800 "$@"; }
 
 stage "normal build"
 bench=ON
@@ -90,24 +91,11 @@ tests/package/reproducible.sh deb
 stage "code hygiene"
 scripts/hygiene.sh
 
-# Side by side: much of each is waiting for downloads, for windows and for screen readers. Each
-# one's log follows when both have ended, with the time each step took.
-stage "a fresh Debian 12 and a fresh Debian 13, side by side"
+stage "a fresh Debian 12"
+tests/fresh/run.sh bookworm
+stage "a fresh Debian 13"
 if [ "$(id -u)" -eq 0 ]; then trixie=$(mktemp -d /var/tmp/varnex-trixie.XXXXXX); fi
-fresh_logs=$(mktemp -d)
-tests/fresh/run.sh bookworm >"$fresh_logs/bookworm" 2>&1 &
-bookworm_run=$!
-VARNEX_FRESH_KEEP=${trixie:+$trixie/root} tests/fresh/run.sh trixie >"$fresh_logs/trixie" 2>&1 &
-trixie_run=$!
-fresh_failed=''
-wait $bookworm_run || fresh_failed+=' Debian 12'
-wait $trixie_run || fresh_failed+=' Debian 13'
-echo "-- the fresh Debian 12:"
-cat "$fresh_logs/bookworm"
-echo "-- the fresh Debian 13:"
-cat "$fresh_logs/trixie"
-rm -rf "$fresh_logs"
-[ -z "$fresh_failed" ] || { echo "failed in the fresh$fresh_failed" >&2; exit 1; }
+VARNEX_FRESH_KEEP=${trixie:+$trixie/root} tests/fresh/run.sh trixie
 
 stage "Windows, under Wine (waiting for its build)"
 wait $windows_build || { cat "$windows_log"; exit 1; }

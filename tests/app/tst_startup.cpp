@@ -5,6 +5,7 @@
 #include "board/dispatch.h"
 #include "board/exception.h"
 #include "board/tnmudp.h"
+#include "deadline.h"
 #include "nameserver.h"
 #include "peer.h"
 #include "window/unit1.h"
@@ -123,7 +124,7 @@ private slots:
         std::optional<Peer::Datagram> sent;
         QString shown;
         const int code = run([&] {
-            QVERIFY(QTest::qWaitFor([&] { return !m_boxes.isEmpty(); }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return !m_boxes.isEmpty(); }, WaitDeadlineMs));
             Form1->Edit1->setText("192.0.2.2");
             QTest::mouseClick(Form1->Button2, Qt::LeftButton);
             sent = board.receive();
@@ -131,7 +132,7 @@ private slots:
                 return;
             board.sendTo("192.0.2.1", 7777, "to port 7777");
             board.sendTo("192.0.2.1", sent->fromPort, "to the sender's port");
-            if (QTest::qWaitFor([&] { return !Form1->Label1->text().isEmpty(); }, 5000))
+            if (QTest::qWaitFor([&] { return !Form1->Label1->text().isEmpty(); }, WaitDeadlineMs))
                 shown = Form1->Label1->text();
         });
         QCOMPARE(code, 0);

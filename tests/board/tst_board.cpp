@@ -7,6 +7,7 @@
 #include "board/sendqueue.h"
 #include "board/tnmudp.h"
 #include "board/udpsockerror.h"
+#include "deadline.h"
 #include "nameserver.h"
 #include "peer.h"
 
@@ -31,7 +32,7 @@ private:
     }
     bool waitForFailure()
     {
-        return QTest::qWaitFor([&] { return !m_shown.isEmpty(); }, 8000);
+        return QTest::qWaitFor([&] { return !m_shown.isEmpty(); }, WaitDeadlineMs);
     }
 
 private slots:
@@ -311,7 +312,7 @@ private slots:
             [](const QString &) { return std::optional<IPv4>(0x7f000001); });
         Dispatch([&] { queue.push(QStringLiteral("any.test"), 7777, "throws"); });
         Dispatch([&] { queue.push(QStringLiteral("127.0.0.1"), 7777, "after"); });
-        QVERIFY(QTest::qWaitFor([&] { return queue.isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return queue.isEmpty(); }, WaitDeadlineMs));
         QCOMPARE(sent, QStringList {"after"});
         QCOMPARE(m_shown, QStringList {QString()});
     }
@@ -357,7 +358,8 @@ private slots:
             {"hung2.test", "c"}, {" 127.0.0.9 ", "d"}, {"nosuch.test", "e"}, {"hung1.test", "f"}};
         for (const auto &press : presses)
             Dispatch([&] { queue.push(press.first, 7777, press.second); });
-        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 10000); // quick.test's and nosuch.test's
+        QTRY_COMPARE_WITH_TIMEOUT(
+            answered.count(), 2, WaitDeadlineMs); // quick.test's and nosuch.test's
         QVERIFY(sent.isEmpty());
 
         const QList<SendQueue::Unsent> unsent = queue.stopWaiting();
@@ -371,7 +373,7 @@ private slots:
         QVERIFY(queue.isEmpty());
 
         releaseHung();
-        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 4, WaitDeadlineMs);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(m_shown.size(), 1);
     }
@@ -421,7 +423,7 @@ private slots:
         Peer board(Peer::PanelSide, "127.0.0.1", 0);
         board.sendTo("127.0.0.1", endpoint.BoundPort(), sent);
         board.sendTo("127.0.0.1", endpoint.BoundPort(), "after");
-        QVERIFY(QTest::qWaitFor([&] { return events.size() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return events.size() == 2; }, WaitDeadlineMs));
         QCOMPARE(events[0][0].value<QObject *>(), &endpoint);
         QCOMPARE(events[0][1].toInt(), numberBytes);
         QCOMPARE(events[0][2].toString(), QStringLiteral("127.0.0.1"));

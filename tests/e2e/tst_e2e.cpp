@@ -1,4 +1,5 @@
 // The real program, end to end: a real X server, real clicks and keys, a board on the wire.
+#include "deadline.h"
 #include "nameserver.h"
 #include "panel.h"
 #include "peer.h"
@@ -96,7 +97,7 @@ private:
     Window waitForWindow(const QString &titlePattern)
     {
         // A generous while: Wine on a busy machine takes its time.
-        return Window(WaitForVisibleWindow(titlePattern, 60000).toULong());
+        return Window(WaitForVisibleWindow(titlePattern, WaitDeadlineMs).toULong());
     }
 
     // Where the window's own area begins on the screen.
@@ -194,7 +195,7 @@ private:
     {
         Xdotool({"windowfocus", "--sync", QString::number(box)});
         Xdotool({"key", "Return"});
-        QTRY_VERIFY_WITH_TIMEOUT(!isViewable(box), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isViewable(box), WaitDeadlineMs);
     }
     bool isViewable(Window window)
     {
@@ -396,7 +397,7 @@ private slots:
         QCOMPARE(redPixels(window, ReplyArea), 0);
 
         board.sendTo("192.0.2.1", 7777, "RELAY 1 ON\r\n");
-        QTRY_VERIFY_WITH_TIMEOUT(redPixels(window, ReplyArea) > 20, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(redPixels(window, ReplyArea) > 20, WaitDeadlineMs);
 
         closeWindow(window);
         QCOMPARE(exitCode(), 0);
@@ -460,7 +461,7 @@ private slots:
         Xdotool({"type", "--delay", "5", "192.0.2.2"});
         Xdotool({"key", "Tab"}); // GET TEMP
         if (screenReader) // it hears the panel: the keys go by way of the registry
-            QTRY_VERIFY_WITH_TIMEOUT(screenReader->focusChanges() > 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(screenReader->focusChanges() > 0, WaitDeadlineMs);
         {
             BusyMachine busy;
             for (int i = 0; i < presses; ++i) {
@@ -773,7 +774,7 @@ private slots:
             m_panel->terminate();
         } else if (request == QLatin1String("session manager")) {
             session.logOut();
-            QTRY_VERIFY_WITH_TIMEOUT(session.saveLetLogoutGoOn().has_value(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(session.saveLetLogoutGoOn().has_value(), WaitDeadlineMs);
             QCOMPARE(session.saveLetLogoutGoOn(), true);
             QVERIFY(!session.clientAskedToInteract());
         } else {
@@ -826,7 +827,7 @@ private slots:
         QVERIFY(box);
         QVERIFY(isViewable(box));
         Xdotool({"key", "Return"});
-        QTRY_VERIFY_WITH_TIMEOUT(!isViewable(box), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isViewable(box), WaitDeadlineMs);
         QVERIFY(!board.receive(0));
         closeWindow(window);
         QCOMPARE(exitCode(), 0);

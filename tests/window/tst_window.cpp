@@ -5,6 +5,7 @@
 #include "board/exception.h"
 #include "board/replies.h"
 #include "board/tnmudp.h"
+#include "deadline.h"
 #include "nameserver.h"
 #include "peer.h"
 #include "window/buttonkeys.h"
@@ -72,7 +73,7 @@ private:
     QWidget *control(const char *name) { return m_form->findChild<QWidget *>(name); }
     bool waitForBox()
     {
-        return QTest::qWaitFor([&] { return !m_boxes.isEmpty(); }, 8000);
+        return QTest::qWaitFor([&] { return !m_boxes.isEmpty(); }, WaitDeadlineMs);
     }
 
     static QImage rendered(const QString &text)
@@ -964,7 +965,7 @@ private slots:
             boxOpen = box != nullptr;
             board.sendTo("192.0.2.1", 7777, "while the box is open");
             shownWhileOpen = QTest::qWaitFor(
-                [&] { return m_form->Label1->text() == "while the box is open"; }, 5000);
+                [&] { return m_form->Label1->text() == "while the box is open"; }, WaitDeadlineMs);
             if (box)
                 QTest::keyClick(box, Qt::Key_Return);
         });
@@ -1093,7 +1094,7 @@ private slots:
         });
         keys.start();
         // The watch looks by itself until it has seen every state before the last.
-        QTRY_VERIFY_WITH_TIMEOUT(looks >= downAtLooks.size() - 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(looks >= downAtLooks.size() - 1, WaitDeadlineMs);
         QCOMPARE(keys.held(), held);
     }
 };
