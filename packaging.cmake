@@ -62,6 +62,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "the board for all its readings. The panel keeps no settings and remembers"
     "nothing between runs.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# CPack would name the build machine's architecture; a cross build's is the one it builds for.
+if(VARNEX_DEB_ARCH)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VARNEX_DEB_ARCH})
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its platform plugin at run time, which no linker sees; with Qt's Wayland plugin the

@@ -4,11 +4,16 @@
 # control-flow protection). Every build gets them: the run command's, the tests', the package.
 # Only the release's defaults: what dpkg-buildflags would add from the builder's environment
 # (DEB_CXXFLAGS_APPEND and the like, DEB_BUILD_OPTIONS) or from buildflags.conf files in /etc or
-# the home folder would make the same commit build other bytes on another machine.
+# the home folder would make the same commit build other bytes on another machine. A cross build
+# takes those of the architecture it builds for (cmake/linux-cross.cmake).
 find_program(VARNEX_PERL perl REQUIRED)
+set(host_arch)
+if(VARNEX_DEB_ARCH)
+    set(host_arch DEB_HOST_ARCH=${VARNEX_DEB_ARCH})
+endif()
 function(varnex_dpkg_flags name out)
     execute_process(
-        COMMAND env -i PATH=/usr/bin:/bin DEB_BUILD_MAINT_OPTIONS=hardening=+all ${VARNEX_PERL}
+        COMMAND env -i PATH=/usr/bin:/bin ${host_arch} DEB_BUILD_MAINT_OPTIONS=hardening=+all ${VARNEX_PERL}
                 -MDpkg::BuildFlags -e "print Dpkg::BuildFlags->new->get(shift)" ${name}
         OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     separate_arguments(flags UNIX_COMMAND "${flags}")
@@ -22,10 +27,12 @@ varnex_dpkg_flags(CFLAGS c_flags)
 varnex_dpkg_flags(CXXFLAGS cxx_flags)
 varnex_dpkg_flags(LDFLAGS link_flags)
 
-# What a compiler does not take is left out: control-flow protection is x86's.
+# What a compiler does not take is left out: control-flow protection is x86's, branch protection
+# 64-bit ARM's (Debian 13 gives it there, Debian 12 not).
 include(CheckCCompilerFlag)
 include(CheckCXXCompilerFlag)
-foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection
+             -mbranch-protection=standard)
     string(MAKE_C_IDENTIFIER "varnex_takes${flag}" takes)
     if(NOT flag IN_LIST cxx_flags)
         check_cxx_compiler_flag(${flag} ${takes}_cxx)

@@ -10,7 +10,11 @@
 #   windows     cross-building varnex.exe with MinGW-w64 and a static Qt, and its installer
 #               (scripts/windows.sh);
 #   uia         that of quick, plus Wine, for reading the Windows build through UI Automation
-#               (tests/uia, on Debian 13, whose Wine can).
+#               (tests/uia, on Debian 13, whose Wine can);
+#   arm64 armhf cross-building the panel and its package for that architecture
+#               (scripts/linux-cross.sh): the architecture is added to dpkg for its libraries;
+#   emulation   running a foreign architecture's programs here (qemu-user) in a system made
+#               for the purpose (mmdebstrap), for tests/cross.
 # Every name exists on Debian 12 and Debian 13 alike: the unversioned clang tools are each
 # release's own (14 and 19).
 set -euo pipefail
@@ -19,8 +23,17 @@ group=${1:-run}
 # dozens of packages, Debian's keyrings among them, that nothing here uses).
 bare=()
 case $group in
-run | quick | test | package | hygiene | screenshot | windows | uia) ;;
-*) echo "usage: $0 [run|quick|test|package|hygiene|screenshot|windows|uia]" >&2; exit 2 ;;
+run | quick | test | package | hygiene | screenshot | windows | uia | emulation) ;;
+arm64 | armhf)
+    if ! dpkg --print-foreign-architectures | grep -qx "$group"; then
+        echo "Adding the $group architecture to dpkg, for its libraries"
+        sudo=()
+        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+        "${sudo[@]}" dpkg --add-architecture "$group"
+    fi
+    ;;
+*) echo "usage: $0 [run|quick|test|package|hygiene|screenshot|windows|uia|arm64|armhf|emulation]" >&2
+   exit 2 ;;
 esac
 
 if [ "$group" = windows ]; then
@@ -33,6 +46,15 @@ if [ "$group" = windows ]; then
     packages+=(qt6-base-dev-tools dpkg-dev xz-utils perl patch util-linux icoutils nsis)
     # objdump for Windows programs, to check the .exe's hardening; git for the commit's time.
     packages+=(binutils-mingw-w64-x86-64 git)
+elif [ "$group" = arm64 ] || [ "$group" = armhf ]; then
+    # The architecture's compilers and its Qt, with this machine's Qt tools, CMake and dpkg-dev
+    # (its build flags, dpkg-shlibdeps); libxcb's headers for the key check on X11; file for
+    # CPack's look at the program.
+    packages=("crossbuild-essential-$group" "qt6-base-dev:$group" "libxcb1-dev:$group")
+    packages+=(qt6-base-dev-tools cmake make dpkg-dev file git)
+elif [ "$group" = emulation ]; then
+    # qemu-user (static: it runs in the made system too); mmdebstrap makes the system.
+    packages=(qemu-user-static mmdebstrap)
 else
     # run: the compiler, CMake, Qt's widgets with moc/uic, its X11 platform plugin, and the font the
     # form is designed in; dpkg-buildflags (dpkg-dev) for the hardening flags of every build.
@@ -118,9 +140,9 @@ done
 # The panel's own packages come without their recommendations (desktop themes, translations,
 # systemd): it needs none of them, and on a fresh system that is 100 packages fewer to install.
 recommends=()
-if [ "$group" = run ] || [ "$group" = windows ]; then
-    recommends=(--no-install-recommends)
-fi
+case $group in
+run | windows | arm64 | armhf) recommends=(--no-install-recommends) ;;
+esac
 
 echo "Installing: ${missing[*]} ${missing_bare[*]}"
 sudo=()

@@ -5,7 +5,7 @@
 # apt-get, puts varnex on PATH, its manual page, menu entry and icons in place, the menu entry's
 # command shows the panel, and it removes cleanly.
 # Installs into this system, so that part runs as root only, and not where varnex is already
-# installed.
+# installed; a cross-built package (scripts/linux-cross.sh) is installed elsewhere (tests/cross).
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -43,8 +43,10 @@ dpkg-deb -x "$deb" "$tree"
 # AArch64's branch protection, of which only this processor's can be there: the other's line is
 # left out (Debian 12's has no branch protection line).
 protections=(-fstack-protector-strong -fstack-clash-protection)
-case $(dpkg-deb -f "$deb" Architecture) in
+arch=$(dpkg-deb -f "$deb" Architecture)
+case $arch in
 amd64 | i386) other=(--nobranchprotection) protections+=(-fcf-protection) ;;
+arm64) other=(--nocfprotection) protections+=(-mbranch-protection=standard) ;;
 *) other=(--nocfprotection) ;;
 esac
 # (Its help ends with a failure status.)
@@ -84,6 +86,10 @@ echo "icons: ${icon_sizes[*]} px and scalable"
 rm -rf "$tree"
 trap - EXIT
 
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+    echo "install check: not here but in a system made for $arch (tests/cross)"
+    exit 0
+fi
 if [ "$(id -u)" -ne 0 ]; then
     echo "install check skipped: needs root"
     exit 0
