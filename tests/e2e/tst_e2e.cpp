@@ -71,8 +71,9 @@ private:
     // With VARNEX_SCREEN_READER=1 (on a session bus of its own) the test switches a screen
     // reader's accessibility on, and the panel finds it as on a desktop.
     const bool m_screenReader = qEnvironmentVariableIntValue("VARNEX_SCREEN_READER") == 1;
-    // The Windows build runs under Wine (VARNEX_LAUNCHER=wine).
-    const bool m_underWine = !qEnvironmentVariable("VARNEX_LAUNCHER").isEmpty();
+    // The Windows build runs under Wine (VARNEX_LAUNCHER=wine); a Raspberry Pi's build under
+    // qemu-user is a Linux program like the native one.
+    const bool m_underWine = qEnvironmentVariable("VARNEX_LAUNCHER") == QLatin1String("wine");
     // The desktop's own scale (VARNEX_DISPLAY_SCALE; Windows' display setting under Wine): every
     // place and size in the window is the design's times it.
     const double m_displayScale = [] {

@@ -11,7 +11,8 @@ std::unique_ptr<QProcess> StartPanel(
     panel->setProcessEnvironment(env);
     panel->setProcessChannelMode(
         keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
-    // A launcher runs the program for us: Wine runs the Windows build.
+    // A launcher runs the program for us: Wine runs the Windows build, qemu-user a Raspberry
+    // Pi's.
     const QString launcher = qEnvironmentVariable("VARNEX_LAUNCHER");
     if (launcher.isEmpty())
         panel->start(qEnvironmentVariable("VARNEX_BIN"), {});
