@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Starts varnex and the bare baseline window in turn (A B A B ...), RUNS times each, under the
 # X server of run-e2e.sh and inside the test network; prints "<name> <ms> <KiB>" per start.
-#   startup-pairs.sh BUILD RUNS [WINDOWS_BUILD]
+#   startup-pairs.sh BUILD RUNS [WINDOWS_BUILD | --emulated EMULATOR PROGRAM BASELINE]
 # With a Windows build's folder, its varnex.exe and baseline run under Wine instead (inside
-# tests/wine/run-wine.sh); BUILD still gives the probe.
+# tests/wine/run-wine.sh); with --emulated, the given program and baseline run under the given
+# emulator (qemu-user, for a Raspberry Pi's build). BUILD still gives the probe.
 # With PLAIN_BUILD set to a build without the hardening flags, its varnex ("plain") starts in
 # each round too, before or after the hardened one by turns: A P B P A B ...
 set -euo pipefail
@@ -11,7 +12,10 @@ build=$1
 runs=$2
 panel=("$build/app/varnex")
 baseline=("$build/bench/bench_baseline")
-if [ -n "${3:-}" ]; then
+if [ "${3:-}" = --emulated ]; then
+    panel=("$4" "$5")
+    baseline=("$4" "$6")
+elif [ -n "${3:-}" ]; then
     panel=(wine "$3/app/varnex.exe")
     baseline=(wine "$3/bench/bench_baseline.exe")
 fi

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Proves a Raspberry Pi's package (scripts/linux-cross.sh) as its owner meets it, on this amd64
 # machine and without changing it:
-#   tests/cross/run.sh ARCH PACKAGE [BUILD]
+#   tests/cross/run.sh ARCH PACKAGE [BUILD [CROSS_BUILD]]
 # Makes a minimal Debian of this machine's release for the purpose (mmdebstrap), with ARCH added
 # to its dpkg, and there installs the package with apt-get, which resolves its dependencies from
 # the archive. The installed program then runs under qemu-user (its files looked for in that
 # system first: QEMU_LD_PREFIX), on an X server of its own and in the test network. With BUILD,
 # a native build folder with the tests, the end-to-end test drives it; without, its window must
-# show. Needs root, as mmdebstrap does here; prints how long each step takes.
+# show. With CROSS_BUILD too (scripts/linux-cross.sh's build folder), the program's start-up is
+# measured there against the bare window built the same way (bench/cross.sh; VARNEX_CROSS_RUNS
+# pairs, 21 unless given). Needs root, as mmdebstrap does here; prints how long each step takes.
 #
 # A system of this machine's architecture with ARCH added, rather than one of ARCH alone: apt and
 # dpkg run natively, and no qemu needs registering with the kernel (binfmt_misc, for every
@@ -15,14 +17,15 @@
 set -euo pipefail
 arch=${1:-}
 deb=${2:-}
-build=${3:-}
+build=${3:+$(realpath "$3")}
+cross=${4:-}
 case $arch in
 arm64) cpu=aarch64 ;;
 armhf) cpu=arm ;;
 *) arch='' ;;
 esac
 if [ -z "$arch" ] || [ ! -f "$deb" ]; then
-    echo "usage: $0 arm64|armhf PACKAGE [BUILD]" >&2
+    echo "usage: $0 arm64|armhf PACKAGE [BUILD [CROSS_BUILD]]" >&2
     exit 2
 fi
 if [ "$(id -u)" -ne 0 ]; then
@@ -76,3 +79,7 @@ cases=(clickAndReply getTempByKeyboard heldKey scaled "portHeld:first start" fai
 export VARNEX_BIN=$root/usr/bin/varnex VARNEX_LAUNCHER=$emulator
 step "end-to-end test against the installed program under $emulator" "$here/tests/netns/run.sh" \
     "$here/tests/e2e/run-e2e.sh" "$build/tests/e2e/tst_e2e" "${cases[@]}"
+if [ -n "$cross" ]; then
+    step "start-up measured" "$here/bench/cross.sh" "$arch" "$emulator" "$root/usr/bin/varnex" \
+        "$(realpath "$cross")" "$(realpath "$build")" "${VARNEX_CROSS_RUNS:-21}"
+fi
