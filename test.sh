@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
-#   1. the test suite on the normal build (build/);
-#   2. the whole suite again built with AddressSanitizer and UndefinedBehaviorSanitizer by clang
-#      (build-asan/), where any report fails the run;
+#   1. the normal build (build/) and its test suite; as root, the suite runs in stage 8 instead,
+#      in a fresh system of this machine's release, where only what scripts/deps.sh installs is
+#      there;
+#   2. the suite again built with AddressSanitizer and UndefinedBehaviorSanitizer by clang
+#      (build-asan/), where any report fails the run; the end-to-end test runs once there, not
+#      again under a window manager or with a screen reader (only waits, nothing more of ours);
 #   3. each fuzz target for a short while (scripts/fuzz.sh);
 #   4. the benchmarks once, briefly, to show they build and run (no figure can fail it);
 #   5. the Debian package: built, checked (lintian, hardening-check, AppStream, icons), and as
-#      root installed and removed again; then built twice more from two clones of the commit,
-#      which must give the same bytes;
-#   6. code hygiene: the tree is clang-formatted and clang-tidy finds nothing;
-#   7. a fresh Debian 12 and a fresh Debian 13, one after the other: in a minimal system made for
+#      root installed and removed again; then built once more from a clone of the commit, which
+#      must give the same bytes;
+#   6. the Raspberry Pi's packages, arm64 and armhf (scripts/linux-cross.sh): checked as in 5 and
+#      built once more each; as root, each installed with apt-get in a system made for it, where
+#      the arm64 program passes the end-to-end test under qemu-user and its start-up is measured
+#      briefly, and the armhf program shows its window (tests/cross/run.sh);
+#   7. code hygiene: the tree is clang-formatted and clang-tidy finds nothing;
+#   8. a fresh Debian 12 and a fresh Debian 13, one after the other: in a minimal system made for
 #      the purpose, ./run.sh until the panel's window shows, then this command's first stage; in
-#      the release this machine does not run, stages 5 and 6 too (tests/fresh/run.sh; needs root);
-#   8. the Windows build (scripts/windows.sh) under Wine: the endpoint's test and the end-to-end
+#      the release this machine does not run, stages 5 and 7 too (tests/fresh/run.sh; needs root);
+#   9. the Windows build (scripts/windows.sh) under Wine: the endpoint's test and the end-to-end
 #      test against varnex.exe, at 100 % and 150 %; its hardening; its installer installed,
-#      started and uninstalled; and varnex.exe and its installer built twice more from two
-#      clones, which must give the same bytes.
+#      started and uninstalled; and varnex.exe and its installer built once more from a clone,
+#      which must give the same bytes.
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage, and
 # installs and builds only what that stage needs.
 # Every configure option is given each time: a quick run must not leave a full run without its
@@ -30,9 +37,9 @@ if [ $quick = ON ]; then scripts/deps.sh quick; else scripts/deps.sh test; fi
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 
-windows_log='' trixie=''
+windows_log='' cross_log='' trixie=''
 cleanup() {
-    rm -f "$windows_log"
+    rm -f "$windows_log" "$cross_log"
     if [ -n "$trixie" ]; then rm -rf --one-file-system "$trixie"; fi
 }
 trap cleanup EXIT
@@ -49,6 +56,14 @@ if [ $quick = OFF ]; then
     scripts/own-session.sh nice -n 19 scripts/windows.sh -DVARNEX_WERROR=$werror \
         >"$windows_log" 2>&1 &
     windows_build=$!
+    # The Raspberry Pi's packages likewise: their architectures are added to dpkg here, and both
+    # are cross-built in the background.
+    scripts/deps.sh arm64
+    scripts/deps.sh armhf
+    cross_log=$(mktemp)
+    scripts/own-session.sh nice -n 19 sh -c "scripts/linux-cross.sh arm64 -DVARNEX_WERROR=$werror \
+        && scripts/linux-cross.sh armhf -DVARNEX_WERROR=$werror" >"$cross_log" 2>&1 &
+    cross_build=$!
 fi
 
 # Each stage's heading says when it starts, so that a run's log shows what each stage took.
@@ -63,7 +78,16 @@ bench=ON
 [ $quick = ON ] && bench=OFF
 scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=$bench -DVARNEX_WERROR=$werror \
     -DVARNEX_WINDOWS_BUILD=
-(cd build && run_tests)
+# As root, and when this machine runs one of the releases the fresh-system stage makes, the suite
+# runs there (stage 8): the same release, without the packages this machine has beyond it.
+this=$(. /etc/os-release && echo "$VERSION_CODENAME")
+suite_in_fresh=no
+if [ $quick = OFF ] && [ "$(id -u)" -eq 0 ] && { [ "$this" = bookworm ] || [ "$this" = trixie ]; }; then
+    suite_in_fresh=yes
+    echo "(its test suite runs in the fresh $this system, stage 8)"
+else
+    (cd build && run_tests)
+fi
 [ $quick = ON ] && exit 0
 
 stage "sanitizer build"
@@ -74,7 +98,7 @@ CC=clang CXX=clang++ VARNEX_BUILD_DIR=build-asan scripts/build.sh \
     export LSAN_OPTIONS=suppressions=$here/tests/sanitizer/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export VARNEX_FLOOD_DATAGRAMS=${VARNEX_FLOOD_DATAGRAMS_SANITIZED:-200000}
-    (cd build-asan && run_tests)
+    (cd build-asan && run_tests -E '^tst_e2e_(openbox|screen_reader)$')
 
     stage "fuzzing"
     scripts/fuzz.sh "${VARNEX_FUZZ_SECONDS:-60}"
@@ -83,19 +107,48 @@ CC=clang CXX=clang++ VARNEX_BUILD_DIR=build-asan scripts/build.sh \
 stage "benchmarks, briefly"
 bench/run.sh --quick
 
+# What this checkout built, compared with one more build from a clone of the commit; a checkout
+# with changes not committed builds from two clones instead.
+once_more() {
+    if [ -z "$(git status --porcelain --untracked-files=no)" ]; then
+        tests/package/reproducible.sh "$@"
+    else
+        tests/package/reproducible.sh "$1"
+    fi
+}
+
 stage "Debian package"
 tests/package/test-package.sh build
-stage "Debian package, built twice"
-tests/package/reproducible.sh deb
+stage "Debian package, built once more"
+once_more deb build/varnex_*_amd64.deb
+
+stage "Raspberry Pi packages (waiting for their builds)"
+wait $cross_build || { cat "$cross_log"; exit 1; }
+stage "Raspberry Pi packages (built): checked, and each built once more"
+for arch in arm64 armhf; do
+    tests/package/test-package.sh "build-$arch"
+    once_more "$arch" "build-$arch/varnex_"*"_$arch.deb"
+done
+stage "Raspberry Pi: arm64 installed, the end-to-end test under qemu-user, start-up"
+VARNEX_CROSS_RUNS=3 tests/cross/run.sh arm64 build-arm64/varnex_*_arm64.deb build build-arm64
+stage "Raspberry Pi: armhf installed, its window under qemu-user"
+tests/cross/run.sh armhf build-armhf/varnex_*_armhf.deb
 
 stage "code hygiene"
 scripts/hygiene.sh
 
+fresh() { # RELEASE
+    if [ "$1" = "$this" ] && [ $suite_in_fresh = yes ]; then
+        VARNEX_FRESH_SUITE=full tests/fresh/run.sh "$1"
+    else
+        tests/fresh/run.sh "$1"
+    fi
+}
 stage "a fresh Debian 12"
-tests/fresh/run.sh bookworm
+fresh bookworm
 stage "a fresh Debian 13"
 if [ "$(id -u)" -eq 0 ]; then trixie=$(mktemp -d /var/tmp/varnex-trixie.XXXXXX); fi
-VARNEX_FRESH_KEEP=${trixie:+$trixie/root} tests/fresh/run.sh trixie
+VARNEX_FRESH_KEEP=${trixie:+$trixie/root} fresh trixie
 
 stage "Windows, under Wine (waiting for its build)"
 wait $windows_build || { cat "$windows_log"; exit 1; }
@@ -114,8 +167,8 @@ else
     echo "UI Automation check skipped: the fresh Debian 13 needs root"
 fi
 
-stage "Windows, varnex.exe and its installer built twice"
-tests/package/reproducible.sh exe
+stage "Windows, varnex.exe and its installer built once more"
+once_more exe "$windows_build_dir/app/varnex.exe"
 echo "All tests passed: normal build, sanitizer build, fuzzing, benchmarks, package and its" \
-    "reproducibility, hygiene, fresh Debian 12 and 13, Windows under Wine, its UI Automation and" \
-    "its reproducibility, in $((SECONDS / 60)) min."
+    "reproducibility, Raspberry Pi packages under qemu-user, hygiene, fresh Debian 12 and 13," \
+    "Windows under Wine, its UI Automation and its reproducibility, in $((SECONDS / 60)) min."

@@ -6,7 +6,7 @@
 # the panel's window shows on an X server, then the test command's first stage. In a release
 # other than this machine's it runs the stages whose tools differ between releases too: the
 # Debian package (built, checked by that release's lintian and hardening-check, installed, run,
-# built twice more to the same bytes) and code hygiene. Prints how long each step takes.
+# built once more to the same bytes) and code hygiene. Prints how long each step takes.
 #
 # The Debian 13 system also proves what a Windows screen reader meets (Wine 10, which can read a
 # Qt window through UI Automation, is Debian 13's): with VARNEX_FRESH_KEEP=DIR the system is kept
@@ -75,7 +75,7 @@ inside() {
     step "VARNEX_QUICK=1 ./test.sh" env VARNEX_QUICK=1 ./test.sh </dev/null
     if [ "${VARNEX_FRESH_ALL:-}" = 1 ]; then
         step "package stage" sh -c 'scripts/deps.sh package && tests/package/test-package.sh build'
-        step "package built twice" tests/package/reproducible.sh deb
+        step "package built once more" tests/package/reproducible.sh deb build/varnex_*.deb
         step "hygiene stage" sh -c 'scripts/deps.sh hygiene && scripts/hygiene.sh'
     fi
     if [ "${VARNEX_FRESH_KEPT:-}" = 1 ]; then
@@ -158,9 +158,13 @@ git clone --quiet "$here" "$root/root/varnex"
 # The flood test sends 200,000 datagrams here rather than a million, as in the sanitizer build:
 # the million run in the test command's own first stage, and what the fresh system proves is the
 # release under the program. (On our busy 2-core machine a million took 16 minutes.) The whole
-# test command runs as a new user's would, with the million.
+# test command runs as a new user's would, with the million, and so does the first stage when
+# it is the test command's own (VARNEX_FRESH_SUITE=full: test.sh runs its suite here, in the
+# release it runs on, instead of on its machine).
 setenv=()
-if [ $whole = 0 ]; then setenv+=(--setenv VARNEX_FLOOD_DATAGRAMS 200000); fi
+if [ $whole = 0 ] && [ "${VARNEX_FRESH_SUITE:-}" != full ]; then
+    setenv+=(--setenv VARNEX_FLOOD_DATAGRAMS 200000)
+fi
 if [ -n "${CI:-}" ]; then setenv+=(--setenv CI "$CI"); fi
 if [ "$release" != "$this" ]; then setenv+=(--setenv VARNEX_FRESH_ALL 1); fi
 setenv+=(--setenv VARNEX_FRESH_WHOLE $whole --setenv VARNEX_FRESH_KEPT $kept)
