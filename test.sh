@@ -107,10 +107,12 @@ CC=clang CXX=clang++ VARNEX_BUILD_DIR=build-asan scripts/build.sh \
 stage "benchmarks, briefly"
 bench/run.sh --quick
 
-# What this checkout built, compared with one more build from a clone of the commit; a checkout
-# with changes not committed builds from two clones instead.
+# What this checkout built, compared with one more build from a clone of the commit. Only in CI,
+# whose checkout is a fresh clone built from nothing: elsewhere, a checkout with changes not yet
+# committed, or build folders that kept objects made before the system's headers changed (seen:
+# the same source, one byte of debug information apart), builds from two clones instead.
 once_more() {
-    if [ -z "$(git status --porcelain --untracked-files=no)" ]; then
+    if [ "${CI:-}" = true ] && [ -z "$(git status --porcelain --untracked-files=no)" ]; then
         tests/package/reproducible.sh "$@"
     else
         tests/package/reproducible.sh "$1"
