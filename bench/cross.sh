@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # A Raspberry Pi build's start-up under qemu-user, as a markdown table: start-up to the visible
 # window and memory against the bare baseline window cross-built the same way, in alternating
-# pairs, on Xvfb in the test network. Run by tests/cross/run.sh in the system it made, where
+# pairs, on Xvfb in the test network; and the instructions each executes to the request that
+# maps its window (bench/insncount.c, a qemu plugin; bench/stopatmap.c ends them there), which
+# repeat within a few in 10,000 and let a Pi's start-up be estimated from its clock and
+# instructions per cycle. Run by tests/cross/run.sh in the system it made, where
 # the package is installed (QEMU_LD_PREFIX names it):
 #   bench/cross.sh ARCH EMULATOR PROGRAM CROSS_BUILD BUILD [RUNS]
 # CROSS_BUILD is scripts/linux-cross.sh's build folder (the baseline), BUILD a native one (the
@@ -20,3 +23,25 @@ tests/netns/run.sh tests/e2e/run-e2e.sh bench/startup-pairs.sh "$build" "$runs" 
 echo "| figure | ours | floor or baseline | ratio | target | met |"
 echo "|---|---|---|---|---|---|"
 startup_rows "$work/startup" "$runs" "$arch build under $emulator"
+
+# The dynamic qemu beside the static one: only it loads plugins.
+counter=${emulator%-static}
+count=3
+echo "start-up instructions of the $arch build under $counter: $count of each, by turns" >&2
+for _ in $(seq $count); do
+    for name in varnex baseline; do
+        measured=$program
+        [ $name = baseline ] && measured=$cross/bench/bench_baseline
+        echo "$name $(tests/netns/run.sh tests/e2e/run-e2e.sh "$counter" -plugin \
+            "$build/bench/libinsncount.so" -d plugin -E LD_PRELOAD="$cross/bench/libstopatmap.so" \
+            "$measured" 2>&1 | awk '$1 == "instructions" { print $2 }')"
+    done
+done >"$work/instructions"
+instructions() { awk -v n="$1" '$1 == n { print $2 }' "$work/instructions" | median; }
+iv=$(instructions varnex) ib=$(instructions baseline)
+[ -n "$iv" ] && [ "$iv" != 0 ] && [ -n "$ib" ] && [ "$ib" != 0 ] ||
+    { echo "no instruction count:" >&2; cat "$work/instructions" >&2; exit 1; }
+ri=$(ratio "$iv" "$ib")
+row "start-up instructions to the window, $arch (qemu plugin, median of $count, M)" \
+    "$(awk -v a="$iv" 'BEGIN { printf "%.1f", a / 1e6 }')" \
+    "$(awk -v a="$ib" 'BEGIN { printf "%.1f", a / 1e6 }')" "$ri" "ratio ≤ 1.05" "$(met "$ri" "<=" 1.05)"

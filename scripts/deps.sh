@@ -53,8 +53,9 @@ elif [ "$group" = arm64 ] || [ "$group" = armhf ]; then
     packages=("crossbuild-essential-$group" "qt6-base-dev:$group" "libxcb1-dev:$group")
     packages+=(qt6-base-dev-tools cmake make dpkg-dev file git)
 elif [ "$group" = emulation ]; then
-    # qemu-user (static: it runs in the made system too); mmdebstrap makes the system.
-    packages=(qemu-user-static mmdebstrap)
+    # qemu-user, static, and dynamic for its plugins (bench/insncount.c); mmdebstrap makes the
+    # system.
+    packages=(qemu-user-static qemu-user mmdebstrap)
 else
     # run: the compiler, CMake, Qt's widgets with moc/uic, its X11 platform plugin, and the font the
     # form is designed in; dpkg-buildflags (dpkg-dev) for the hardening flags of every build.
