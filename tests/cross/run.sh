@@ -73,7 +73,7 @@ if [ -z "$build" ]; then
 fi
 # Every case but those that preload a fault into the program: the fault library is this
 # machine's, which the emulated program cannot load.
-cases=(clickAndReply getTempByKeyboard heldKey scaled "portHeld:first start" failedPress
+cases=(clickAndReply everyButton getTempByKeyboard heldKey scaled "portHeld:first start" failedPress
     closeWhileLookupWaits closeWhileLookupFails closeTwice heldCloseKey
     endWhileLookupsWait heldReturnOnFailingPress)
 export VARNEX_BIN=$root/usr/bin/varnex VARNEX_LAUNCHER=$emulator

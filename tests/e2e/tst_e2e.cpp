@@ -29,6 +29,7 @@ namespace {
 constexpr QPoint Rele1On {20 + 12 + 34, 80 + 24 + 12};
 constexpr QPoint Rele1Off {20 + 92 + 34, 80 + 24 + 12};
 constexpr QPoint Rele2On {20 + 208 + 34, 80 + 24 + 12};
+constexpr QPoint Rele2Off {20 + 284 + 34, 80 + 24 + 12};
 constexpr QPoint AddressField {20 + 28 + 100, 8 + 16 + 10};
 constexpr QRect ReplyArea {20 + 13, 80 + 56, 365 - 13 - 2, 93 - 56 - 2};
 
@@ -400,6 +401,29 @@ private slots:
         board.sendTo("192.0.2.1", 7777, "RELAY 1 ON\r\n");
         QTRY_VERIFY_WITH_TIMEOUT(redPixels(window, ReplyArea) > 20, WaitDeadlineMs);
 
+        closeWindow(window);
+        QCOMPARE(exitCode(), 0);
+    }
+
+    // Each button sends its own command, byte for byte, in the order pressed. (GET TEMP is
+    // hidden, and reached by the keyboard alone: getTempByKeyboard.)
+    void everyButton()
+    {
+        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        QVERIFY(board.isOpen());
+        start();
+        const Window window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        pressAll(window,
+            {{"192.0.2.2", Rele1On}, {"192.0.2.2", Rele1Off}, {"192.0.2.2", Rele2On},
+                {"192.0.2.2", Rele2Off}});
+        for (const char *command : {"!SetR1_1\r", "!SetR0_1\r", "!SetR1_2\r", "!SetR0_2\r"}) {
+            const auto got = board.receive();
+            QVERIFY(got);
+            QCOMPARE(got->bytes, QByteArray(command));
+            QCOMPARE(got->fromPort, quint16(7777));
+        }
+        QVERIFY(!board.receive(200));
         closeWindow(window);
         QCOMPARE(exitCode(), 0);
     }
