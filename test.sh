@@ -56,13 +56,17 @@ if [ $quick = OFF ]; then
     scripts/own-session.sh nice -n 19 scripts/windows.sh -DVARNEX_WERROR=$werror \
         >"$windows_log" 2>&1 &
     windows_build=$!
-    # The Raspberry Pi's packages likewise: their architectures are added to dpkg here, and both
-    # are cross-built in the background.
+    # The Raspberry Pi's packages likewise, built, checked and built once more: their
+    # architectures are added to dpkg here, the rest is done in the background.
     scripts/deps.sh arm64
     scripts/deps.sh armhf
     cross_log=$(mktemp)
-    scripts/own-session.sh nice -n 19 sh -c "scripts/linux-cross.sh arm64 -DVARNEX_WERROR=$werror \
-        && scripts/linux-cross.sh armhf -DVARNEX_WERROR=$werror" >"$cross_log" 2>&1 &
+    compare_built=()
+    if [ "${CI:-}" = true ] && [ -z "$(git status --porcelain --untracked-files=no)" ]; then
+        compare_built=(--compare-built) # see once_more below
+    fi
+    scripts/own-session.sh nice -n 19 tests/cross/packages.sh "${compare_built[@]}" \
+        -DVARNEX_WERROR=$werror >"$cross_log" 2>&1 &
     cross_build=$!
 fi
 
@@ -124,13 +128,10 @@ tests/package/test-package.sh build
 stage "Debian package, built once more"
 once_more deb build/varnex_*_amd64.deb
 
-stage "Raspberry Pi packages (waiting for their builds)"
+stage "Raspberry Pi packages (waiting for their builds and checks)"
 wait $cross_build || { cat "$cross_log"; exit 1; }
-stage "Raspberry Pi packages (built): checked, and each built once more"
-for arch in arm64 armhf; do
-    tests/package/test-package.sh "build-$arch"
-    once_more "$arch" "build-$arch/varnex_"*"_$arch.deb"
-done
+grep -e '^== ' -e '^package: ' -e '^lintian: ' -e '^hardening-check: ' -e '^reproducible: ' \
+    "$cross_log"
 stage "Raspberry Pi: arm64 installed, the end-to-end test under qemu-user, start-up"
 VARNEX_CROSS_RUNS=3 tests/cross/run.sh arm64 build-arm64/varnex_*_arm64.deb build build-arm64
 stage "Raspberry Pi: armhf installed, its window under qemu-user"
