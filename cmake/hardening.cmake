@@ -27,12 +27,16 @@ varnex_dpkg_flags(CFLAGS c_flags)
 varnex_dpkg_flags(CXXFLAGS cxx_flags)
 varnex_dpkg_flags(LDFLAGS link_flags)
 
-# What a compiler does not take is left out: control-flow protection is x86's, branch protection
-# 64-bit ARM's (Debian 13 gives it there, Debian 12 not).
+# What a compiler does not take is left out: control-flow protection is x86's. Branch protection
+# is 64-bit ARM's (Debian 13 gives it there, Debian 12 not): clang elsewhere takes it as unused,
+# with a warning, so it is asked for there alone.
 include(CheckCCompilerFlag)
 include(CheckCXXCompilerFlag)
-foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection
-             -mbranch-protection=standard)
+set(usual -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    list(APPEND usual -mbranch-protection=standard)
+endif()
+foreach(flag ${usual})
     string(MAKE_C_IDENTIFIER "varnex_takes${flag}" takes)
     if(NOT flag IN_LIST cxx_flags)
         check_cxx_compiler_flag(${flag} ${takes}_cxx)
