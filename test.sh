@@ -53,7 +53,7 @@ if [ $quick = OFF ]; then
     scripts/windows-qt.sh --prepare
     windows_log=$(mktemp)
     # A session of its own, which an early end of this run ends, the whole build with it.
-    scripts/own-session.sh nice -n 19 scripts/windows.sh -DVARNEX_WERROR=$werror \
+    scripts/own-session.sh --lowest scripts/windows.sh -DVARNEX_WERROR=$werror \
         >"$windows_log" 2>&1 &
     windows_build=$!
     # The Raspberry Pi's packages likewise, built, checked and built once more: their
@@ -65,7 +65,7 @@ if [ $quick = OFF ]; then
     if [ "${CI:-}" = true ] && [ -z "$(git status --porcelain --untracked-files=no)" ]; then
         compare_built=(--compare-built) # see once_more below
     fi
-    scripts/own-session.sh nice -n 19 tests/cross/packages.sh "${compare_built[@]}" \
+    scripts/own-session.sh --lowest tests/cross/packages.sh "${compare_built[@]}" \
         -DVARNEX_WERROR=$werror >"$cross_log" 2>&1 &
     cross_build=$!
 fi

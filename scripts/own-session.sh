@@ -6,12 +6,22 @@
 # once the session has ended and been waited for may be another program's. The exit status is
 # the command's. (A script's background job does not lead a process group, so setsid makes this
 # very process the session's leader, whose parent is the caller.)
+#   own-session.sh [--lowest] COMMAND...
+# --lowest runs the command at the lowest priority, for work in the background of other work.
+# Where the kernel groups each session's processes for its scheduler (autogroup, on by default
+# on Debian), a niceness counts only against the group's own processes, and a session of nice
+# builds takes as much CPU as the caller's; so the group itself is given the lowest priority too.
 set -euo pipefail
 if [ -z "${VARNEX_OWN_SESSION:-}" ]; then
     # The kernel signals this process when its parent, the caller, ends.
     VARNEX_OWN_SESSION=1 exec setsid -w setpriv --pdeathsig TERM "$0" "$@"
 fi
 unset VARNEX_OWN_SESSION
+if [ "${1:-}" = --lowest ]; then
+    shift
+    if [ -w /proc/self/autogroup ]; then echo 19 >/proc/self/autogroup; fi
+    set -- nice -n 19 "$@"
+fi
 trap 'trap - TERM; kill -TERM -- -$$' TERM
 "$@" &
 wait $!

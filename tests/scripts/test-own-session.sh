@@ -6,7 +6,9 @@
 #   caller killed  the caller is killed outright while the command runs: nothing of the session
 #                  is left, the command's own children included;
 #   number reused  the command ends and is waited for, then another program's process group gets
-#                  the same number: the caller's end leaves it alone.
+#                  the same number: the caller's end leaves it alone;
+#   lowest         with --lowest the command runs at niceness 19, and so does its session's
+#                  scheduling group where the kernel makes one (autogroup).
 # Runs in a process namespace of its own, where the number of the next process can be chosen.
 set -euo pipefail
 if [ "${VARNEX_IN_OWN_PIDS:-}" != 1 ]; then
@@ -100,4 +102,15 @@ else
 fi
 kill $stranger 2>/dev/null || true
 
-[ $failures -eq 0 ] && echo "PASS: status, caller killed, number reused"
+# lowest
+"$own_session" --lowest sh -c 'nice >"$1"; cat /proc/self/autogroup >>"$1" 2>/dev/null || true' \
+    sh "$work/lowest"
+[ "$(head -n1 "$work/lowest")" = 19 ] || fail lowest "the command's niceness is $(head -n1 "$work/lowest")"
+if [ "$(cat /proc/sys/kernel/sched_autogroup_enabled 2>/dev/null)" = 1 ]; then
+    case $(sed -n 2p "$work/lowest") in
+    *" nice 19") ;;
+    *) fail lowest "the session's scheduling group: $(sed -n 2p "$work/lowest")" ;;
+    esac
+fi
+
+[ $failures -eq 0 ] && echo "PASS: status, caller killed, number reused, lowest"
