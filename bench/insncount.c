@@ -19,8 +19,7 @@ void qemu_plugin_register_vcpu_tb_trans_cb(
     qemu_plugin_id_t id, void (*cb)(qemu_plugin_id_t id, struct qemu_plugin_tb *tb));
 size_t qemu_plugin_tb_n_insns(const struct qemu_plugin_tb *tb);
 void qemu_plugin_register_vcpu_tb_exec_cb(struct qemu_plugin_tb *tb,
-    void (*cb)(unsigned int vcpu, void *userdata), enum qemu_plugin_cb_flags flags,
-    void *userdata);
+    void (*cb)(unsigned int vcpu, void *userdata), enum qemu_plugin_cb_flags flags, void *userdata);
 void qemu_plugin_register_atexit_cb(
     qemu_plugin_id_t id, void (*cb)(qemu_plugin_id_t id, void *userdata), void *userdata);
 void qemu_plugin_outs(const char *string);
@@ -55,8 +54,7 @@ static void programEnds(qemu_plugin_id_t id, void *userdata)
     qemu_plugin_outs(line);
 }
 
-EXPORT int qemu_plugin_install(
-    qemu_plugin_id_t id, const qemu_info_t *info, int argc, char **argv)
+EXPORT int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_t *info, int argc, char **argv)
 {
     (void)info;
     (void)argc;

@@ -25,7 +25,7 @@ bare=()
 case $group in
 run | quick | test | package | hygiene | screenshot | windows | uia | emulation) ;;
 arm64 | armhf)
-    if ! dpkg --print-foreign-architectures | grep -qx "$group"; then
+    if ! grep -qx "$group" < <(dpkg --print-foreign-architectures); then
         echo "Adding the $group architecture to dpkg, for its libraries"
         sudo=()
         [ "$(id -u)" -eq 0 ] || sudo=(sudo)
