@@ -40,18 +40,21 @@ dpkg-deb -x "$deb" "$tree"
 # there hardening-check says "unknown", and the compiler's own record of its options in the
 # unstripped program says whether every file was built with it.
 # Debian 13's hardening-check asks every program for both x86's control-flow protection and
-# AArch64's branch protection, of which only this processor's can be there: the other's line is
-# left out (Debian 12's has no branch protection line).
+# AArch64's branch protection, of which at most this processor's can be there: the others' lines
+# are left out (Debian 12's has no branch protection line; 32-bit ARM has neither).
 protections=(-fstack-protector-strong -fstack-clash-protection)
 arch=$(dpkg-deb -f "$deb" Architecture)
 case $arch in
-amd64 | i386) other=(--nobranchprotection) protections+=(-fcf-protection) ;;
-arm64) other=(--nocfprotection) protections+=(-mbranch-protection=standard) ;;
-*) other=(--nocfprotection) ;;
+amd64 | i386) others=(--nobranchprotection) protections+=(-fcf-protection) ;;
+arm64) others=(--nocfprotection) protections+=(-mbranch-protection=standard) ;;
+*) others=(--nocfprotection --nobranchprotection) ;;
 esac
 # (Its help ends with a failure status.)
 usage=$(hardening-check --help 2>&1 || true)
-grep -q -- "${other[0]}" <<<"$usage" || other=()
+other=()
+for option in "${others[@]}"; do
+    if grep -q -- "$option" <<<"$usage"; then other+=("$option"); fi
+done
 report=$(hardening-check --verbose "${other[@]}" "$tree/usr/bin/varnex") || {
     echo "$report" >&2
     exit 1
