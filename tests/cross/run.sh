@@ -46,11 +46,10 @@ step() {
 work=$(mktemp -d /var/tmp/varnex-cross.XXXXXX)
 trap 'rm -rf --one-file-system "$work"' EXIT
 root=$work/root
-release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-sources=()
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    if [ -s "$f" ]; then sources+=("$f"); fi
-done
+# VARNEX_CROSS_RELEASE makes the other release instead (bookworm or trixie), for a package built
+# there.
+release=${VARNEX_CROSS_RELEASE:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
+mapfile -t sources < <("$here/tests/support/release-sources.sh" "$release" "$work/sources")
 install="env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/$(basename "$deb")"
 step "minimal $release with $arch made, the package installed with apt-get" \
     mmdebstrap --quiet --variant=apt --architectures="$(dpkg --print-architecture),$arch" \

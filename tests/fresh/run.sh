@@ -138,17 +138,9 @@ if [ -n "${VARNEX_FRESH_KEEP:-}" ]; then
     kept=1
 fi
 
-# This machine's apt sources, each suite renamed from this machine's release to the one made
-# (bookworm-security becomes trixie-security, say).
+# This machine's apt sources, each suite renamed from this machine's release to the one made.
 this=$(. /etc/os-release && echo "$VERSION_CODENAME")
-mkdir "$work/sources"
-sources=()
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    if [ -s "$f" ]; then
-        sources+=("$work/sources/${#sources[@]}-$(basename "$f")")
-        sed "s/\b$this\b/$release/g" "$f" >"${sources[-1]}"
-    fi
-done
+mapfile -t sources < <("$here/tests/support/release-sources.sh" "$release" "$work/sources")
 step "minimal $release made" mmdebstrap --quiet --variant=apt "$release" "$root" "${sources[@]}"
 # What every installed Debian has and a bootstrapped one lacks.
 printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
