@@ -16,13 +16,17 @@
 #      the arm64 program passes the end-to-end test under qemu-user and its start-up is measured
 #      briefly, and the armhf program shows its window (tests/cross/run.sh);
 #   7. code hygiene: the tree is clang-formatted and clang-tidy finds nothing;
-#   8. a fresh Debian 12 and a fresh Debian 13, one after the other: in a minimal system made for
+#   8. a fresh Debian 13 and a fresh Debian 12, one after the other: in a minimal system made for
 #      the purpose, ./run.sh until the panel's window shows, then this command's first stage; in
 #      the release this machine does not run, stages 5 and 7 too (tests/fresh/run.sh; needs root);
 #   9. the Windows build (scripts/windows.sh) under Wine: the endpoint's test and the end-to-end
 #      test against varnex.exe, at 100 % and 150 %; its hardening; its installer installed,
-#      started and uninstalled; and varnex.exe and its installer built once more from a clone,
-#      which must give the same bytes.
+#      started and uninstalled; what a Windows screen reader meets, through UI Automation under
+#      Wine 10 in the fresh Debian 13; and varnex.exe and its installer built once more from a
+#      clone, which must give the same bytes.
+# Stage 8 mostly waits (downloads, windows, a screen reader's answers), so it runs beside the
+# others, from the end of the first stage on; its log follows theirs. The Windows build and the
+# Raspberry Pi's packages are built in the background from the start, at the lowest priority.
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 stops after the first stage, and
 # installs and builds only what that stage needs.
 # Every configure option is given each time: a quick run must not leave a full run without its
@@ -30,6 +34,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 here=$PWD
+VARNEX_TEST_START=$(date +%s) # see stage below
+export VARNEX_TEST_START
 quick=OFF
 [ "${VARNEX_QUICK:-}" = 1 ] && quick=ON
 if [ $quick = ON ]; then scripts/deps.sh quick; else scripts/deps.sh test; fi
@@ -37,9 +43,9 @@ if [ $quick = ON ]; then scripts/deps.sh quick; else scripts/deps.sh test; fi
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 
-windows_log='' cross_log='' trixie=''
+windows_log='' cross_log='' fresh_log='' trixie=''
 cleanup() {
-    rm -f "$windows_log" "$cross_log"
+    rm -f "$windows_log" "$cross_log" "$fresh_log"
     if [ -n "$trixie" ]; then rm -rf --one-file-system "$trixie"; fi
 }
 trap cleanup EXIT
@@ -60,6 +66,8 @@ if [ $quick = OFF ]; then
     # architectures are added to dpkg here, the rest is done in the background.
     scripts/deps.sh arm64
     scripts/deps.sh armhf
+    # And qemu-user, to run them later: nothing installs beside the lanes below.
+    scripts/deps.sh emulation
     cross_log=$(mktemp)
     compare_built=()
     if [ "${CI:-}" = true ] && [ -z "$(git status --porcelain --untracked-files=no)" ]; then
@@ -70,8 +78,12 @@ if [ $quick = OFF ]; then
     cross_build=$!
 fi
 
-# Each stage's heading says when it starts, so that a run's log shows what each stage took.
-stage() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
+# Each stage's heading says when it starts, counted from this command's start also in the fresh
+# systems' lane beside it, so that a run's log shows what each stage took.
+stage() {
+    local at=$(($(date +%s) - VARNEX_TEST_START))
+    echo "== $* (at $((at / 60)) min $((at % 60)) s)"
+}
 # One test at a time: side by side (ctest --parallel 3) the flood test's million datagrams took
 # the cores from the screen readers' tests, Orca on Wayland then missed its deadline, and the
 # stage took longer than alone.
@@ -93,6 +105,30 @@ else
     (cd build && run_tests)
 fi
 [ $quick = ON ] && exit 0
+
+# Stage 8, the fresh systems, in a lane of its own beside the stages that compute: most of its
+# time goes in waits (downloads, windows, a screen reader's answers). Debian 13 first, kept for
+# the UI Automation check at the end.
+fresh() { # RELEASE
+    if [ "$1" = "$this" ] && [ $suite_in_fresh = yes ]; then
+        VARNEX_FRESH_SUITE=full tests/fresh/run.sh "$1"
+    else
+        tests/fresh/run.sh "$1"
+    fi
+}
+fresh_systems() {
+    stage "a fresh Debian 13 (beside the other stages)"
+    VARNEX_FRESH_KEEP=${trixie:+$trixie/root} fresh trixie
+    stage "a fresh Debian 12 (beside the other stages)"
+    fresh bookworm
+    stage "the fresh systems done"
+}
+if [ "$(id -u)" -eq 0 ]; then trixie=$(mktemp -d /var/tmp/varnex-trixie.XXXXXX); fi
+export -f stage fresh fresh_systems
+export this suite_in_fresh trixie
+fresh_log=$(mktemp)
+scripts/own-session.sh bash -c fresh_systems >"$fresh_log" 2>&1 &
+fresh_lane=$!
 
 stage "sanitizer build"
 CC=clang CXX=clang++ VARNEX_BUILD_DIR=build-asan scripts/build.sh \
@@ -140,19 +176,6 @@ tests/cross/run.sh armhf build-armhf/varnex_*_armhf.deb
 stage "code hygiene"
 scripts/hygiene.sh
 
-fresh() { # RELEASE
-    if [ "$1" = "$this" ] && [ $suite_in_fresh = yes ]; then
-        VARNEX_FRESH_SUITE=full tests/fresh/run.sh "$1"
-    else
-        tests/fresh/run.sh "$1"
-    fi
-}
-stage "a fresh Debian 12"
-fresh bookworm
-stage "a fresh Debian 13"
-if [ "$(id -u)" -eq 0 ]; then trixie=$(mktemp -d /var/tmp/varnex-trixie.XXXXXX); fi
-VARNEX_FRESH_KEEP=${trixie:+$trixie/root} fresh trixie
-
 stage "Windows, under Wine (waiting for its build)"
 wait $windows_build || { cat "$windows_log"; exit 1; }
 windows_build_dir=$here/build-windows # scripts/windows.sh's build folder
@@ -160,6 +183,12 @@ stage "Windows, under Wine (built)"
 scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON -DVARNEX_WERROR=$werror \
     -DVARNEX_WINDOWS_BUILD="$windows_build_dir"
 (cd build && run_tests -L windows)
+
+stage "the fresh systems (waiting for their lane)"
+fresh_status=0
+wait $fresh_lane || fresh_status=$?
+cat "$fresh_log"
+[ $fresh_status -eq 0 ] || exit 1
 
 stage "Windows: a screen reader's UI Automation under Wine 10, in the fresh Debian 13"
 if [ -n "$trixie" ]; then
