@@ -43,10 +43,11 @@ if [ $quick = ON ]; then scripts/deps.sh quick; else scripts/deps.sh test; fi
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 
-windows_log='' cross_log='' fresh_log='' trixie=''
+windows_log='' cross_log='' fresh_log='' fresh_lane='' trixie=''
 cleanup() {
     rm -f "$windows_log" "$cross_log" "$fresh_log"
-    if [ -n "$trixie" ]; then rm -rf --one-file-system "$trixie"; fi
+    # While the fresh systems' lane runs, the kept system is the lane's to remove, as it ends.
+    if [ -n "$trixie" ] && [ -z "$fresh_lane" ]; then rm -rf --one-file-system "$trixie"; fi
 }
 trap cleanup EXIT
 
@@ -117,6 +118,8 @@ fresh() { # RELEASE
     fi
 }
 fresh_systems() {
+    # Ended early (this command ended first: scripts/own-session.sh), it removes the kept system.
+    if [ -n "$trixie" ]; then trap 'rm -rf --one-file-system "$trixie"; exit 1' TERM; fi
     stage "a fresh Debian 13 (beside the other stages)"
     VARNEX_FRESH_KEEP=${trixie:+$trixie/root} fresh trixie
     stage "a fresh Debian 12 (beside the other stages)"
@@ -187,6 +190,7 @@ scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON -DVARNEX_WERROR=$werror \
 stage "the fresh systems (waiting for their lane)"
 fresh_status=0
 wait $fresh_lane || fresh_status=$?
+fresh_lane=''
 cat "$fresh_log"
 [ $fresh_status -eq 0 ] || exit 1
 
