@@ -49,7 +49,10 @@ root=$work/root
 # VARNEX_CROSS_RELEASE makes the other release instead (bookworm or trixie), for a package built
 # there.
 release=${VARNEX_CROSS_RELEASE:-$(. /etc/os-release && echo "$VERSION_CODENAME")}
-mapfile -t sources < <("$here/tests/support/release-sources.sh" "$release" "$work/sources")
+# (Taken whole first: a failure inside <(...) would pass unseen, and mmdebstrap, given no
+# sources, would quietly use a mirror of its own choosing.)
+listed=$("$here/tests/support/release-sources.sh" "$release" "$work/sources")
+mapfile -t sources <<<"$listed"
 install="env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/$(basename "$deb")"
 step "minimal $release with $arch made, the package installed with apt-get" \
     mmdebstrap --quiet --variant=apt --architectures="$(dpkg --print-architecture),$arch" \

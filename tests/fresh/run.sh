@@ -140,7 +140,10 @@ fi
 
 # This machine's apt sources, each suite renamed from this machine's release to the one made.
 this=$(. /etc/os-release && echo "$VERSION_CODENAME")
-mapfile -t sources < <("$here/tests/support/release-sources.sh" "$release" "$work/sources")
+# (Taken whole first: a failure inside <(...) would pass unseen, and mmdebstrap, given no
+# sources, would quietly use a mirror of its own choosing.)
+listed=$("$here/tests/support/release-sources.sh" "$release" "$work/sources")
+mapfile -t sources <<<"$listed"
 step "minimal $release made" mmdebstrap --quiet --variant=apt "$release" "$root" "${sources[@]}"
 # What every installed Debian has and a bootstrapped one lacks.
 printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
