@@ -124,8 +124,8 @@ whole=0
 [ "${2:-}" = --whole ] && whole=1
 
 if [ "$(id -u)" -ne 0 ]; then
-    echo "fresh system check skipped: needs root"
-    exit 0
+    echo "not run: a fresh system needs root"
+    exit 77
 fi
 here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d /var/tmp/varnex-fresh.XXXXXX)

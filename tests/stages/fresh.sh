@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# A fresh system's stage: tests/stages/fresh.sh RELEASE
+# In the release of $VARNEX_SUITE_IN it runs the first stage's whole suite, which then runs
+# nowhere else; the Debian 13 is made in $VARNEX_KEPT/root where that is given, and kept there
+# for the UI Automation check.
+set -euo pipefail
+env=()
+if [ "$1" = "${VARNEX_SUITE_IN:-}" ]; then env+=(VARNEX_FRESH_SUITE=full); fi
+if [ "$1" = trixie ] && [ -n "${VARNEX_KEPT:-}" ]; then env+=(VARNEX_FRESH_KEEP="$VARNEX_KEPT/root"); fi
+exec env "${env[@]}" tests/fresh/run.sh "$1"

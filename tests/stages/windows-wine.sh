@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# The Windows build's tests under Wine: the normal build configured with it, then its tests
+# labelled windows (tests/wine). Arguments go to the configure step.
+set -euo pipefail
+scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON "$@" -DVARNEX_WINDOWS_BUILD="$PWD/build-windows"
+exec tests/stages/suite.sh build -L windows
