@@ -12,9 +12,10 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(reply address text)
 build=${VARNEX_FUZZ_BUILD:-build-asan}
 
-# fuzz TARGET: one target's run, its summary on standard output; fails if it found a fault.
+# fuzz TARGET: one target's run, its summary on standard output; fails if it found a fault, or
+# did not run: it ended with a failure, or without libFuzzer's count of the inputs it ran.
 fuzz() {
-    local target=$1 program scratch artifacts
+    local target=$1 program scratch artifacts status=0
     program=$build/tests/fuzz/fuzz_$target
     scratch=$(mktemp -d)
     cp tests/fuzz/corpus/"$target"/* "$scratch"/
@@ -23,16 +24,20 @@ fuzz() {
     echo "== fuzz_$target for ${seconds}s"
     QT_QPA_PLATFORM=offscreen tests/netns/run.sh "$program" -max_total_time="$seconds" \
         -max_len=8192 -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-        "$scratch" tests/fuzz/regressions/"$target" >"$scratch.log" 2>&1 || true
+        "$scratch" tests/fuzz/regressions/"$target" >"$scratch.log" 2>&1 || status=$?
     grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==|SUMMARY|check failed|INFO: Running with|Done [0-9]+ runs)' \
         "$scratch.log" || true
-    local found=0
+    local failed=0
     if grep -qE 'ERROR: libFuzzer|ERROR: AddressSanitizer|runtime error|check failed|deadly signal' "$scratch.log"; then
         echo "fuzz_$target found a fault; the input is in $artifacts/" >&2
-        found=1
+        failed=1
+    elif [ $status -ne 0 ] || ! grep -qE '^Done [1-9][0-9]* runs' "$scratch.log"; then
+        tail -n 20 "$scratch.log" >&2
+        echo "fuzz_$target did not run (exit status $status, no count of runs)" >&2
+        failed=1
     fi
     rm -rf "$scratch" "$scratch.log"
-    return $found
+    return $failed
 }
 
 for target in "${targets[@]}"; do
