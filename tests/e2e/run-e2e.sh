@@ -10,12 +10,17 @@ if [ "${1:-}" = --window-manager ]; then
 fi
 xvfb_log=$(mktemp)
 displayfile=$(mktemp)
+# A runtime folder of its own: each test's Xvfb is display 0 in its own network, and the
+# accessibility bus's socket is named after the display, in the runtime folder (else in
+# ~/.cache/at-spi), so tests side by side would share one.
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime
 Xvfb -displayfd 5 -screen 0 1920x1200x24 -nolisten tcp 5>"$displayfile" 2>"$xvfb_log" &
 xvfb=$!
 wm_pid=
 wm_log=
 trap '[ -z "$wm_pid" ] || kill $wm_pid 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null;
-      rm -f "$xvfb_log" "$displayfile" ${wm_log:+"$wm_log"}' EXIT
+      rm -rf "$xvfb_log" "$displayfile" "$runtime" ${wm_log:+"$wm_log"}' EXIT
 deadline=$((SECONDS + 60))
 until [ -s "$displayfile" ] || [ $SECONDS -ge $deadline ] || ! kill -0 $xvfb 2>/dev/null; do
     sleep 0.1
