@@ -5,8 +5,8 @@
 # protector's and the fortified calls' runtime is linked in rather than loaded from a DLL of
 # MinGW's. That runtime comes with the static Qt whatever the program's own flags, so the
 # program's own code is read too, from the build folder: each of its objects was compiled with
-# the stack protector and fortified calls (as the build recorded the commands), and the
-# protector is in them (the objects of each of its libraries, and the receiving socket's with
+# the stack protector and fortified calls (as the compiler reads the commands Ninja runs), and
+# the protector is in them (the objects of each of its libraries, and the receiving socket's with
 # its buffer, call the check's failure handler).
 #   tests/wine/check-hardening.sh WINDOWS_BUILD_DIR
 set -euo pipefail
@@ -35,18 +35,33 @@ if dlls=$(sed -n 's/^[[:space:]]*DLL Name: \(lib.*\)$/\1/Ip' <<<"$headers") && [
     fail "loads MinGW's runtime: $dlls"
 fi
 
-# The program's own code: the objects of its libraries and of its main, as compiled.
-# Each compile command as the build wrote it, one a line, as "OBJECT<tab>COMMAND"; those that make
-# no object (the resource script) left out.
-commands=$(sed -n 's/^[[:space:]]*"command": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" |
-    sed -n 's/^\(.* -o \([^ ]*\) .*\)$/\2\t\1/p' | grep '^[^[:space:]]*CMakeFiles/varnex' || true)
+# The program's own code: every object linked into the .exe, as compiled. Each compile command
+# as Ninja runs it is given to the compiler once more, to preprocess only and print its macros:
+# the compiler's own reading of the whole line, in which a later -fno-stack-protector or
+# -U_FORTIFY_SOURCE undoes an earlier flag, and without optimisation MinGW's headers fortify
+# nothing. (Our code calls none of the fortified functions: their names in its objects would
+# prove nothing either way.) As "OBJECT<tab>COMMAND", the dependency file's options left out.
+all=$(cd "$build" && ninja -t commands app/varnex.exe)
+commands=$(sed -n 's/^\(.*\) -MD -MT [^ ]* -MF [^ ]*\(.*\) -o \([^ ]*\.obj\) -c \(.*\)$/'\
+'\3\t\1\2 -E -dM -o - \4/p' <<<"$all")
+[ "$(grep -c ' -o [^ ]*\.obj -c ' <<<"$all")" = "$(grep -c . <<<"$commands")" ] ||
+    fail "a compile command of the .exe's not understood here"
 [ -n "$commands" ] || fail "no compile command of the program's own in $build"
+macro() { sed -n "s/^#define $1 \(.*\)$/\1/p" <<<"$macros"; }
 objects=0
 while IFS=$'\t' read -r object command; do
     objects=$((objects + 1))
-    for flag in -fstack-protector-strong -D_FORTIFY_SOURCE=2; do
-        grep -qF -- " $flag " <<<"$command " || fail "$object compiled without $flag"
-    done
+    macros=$(cd "$build" && sh -c "$command") || { fail "$object: its command fails"; continue; }
+    # __SSP_STRONG__ for -fstack-protector-strong, __SSP_ALL__ for -all; the plain one
+    # protects only functions with character arrays.
+    [ -n "$(macro __SSP_STRONG__)$(macro __SSP_ALL__)" ] ||
+        fail "$object compiled without -fstack-protector-strong"
+    # As MinGW's _mingw_mac.h reckons its fortify level; and that level, where it was included.
+    fortify=$(macro _FORTIFY_SOURCE) level=$(macro __MINGW_FORTIFY_LEVEL)
+    if ! [[ $fortify =~ ^[0-9]+$ ]] || ((fortify < 2)) || [ -z "$(macro __OPTIMIZE__)" ] ||
+        [ "${level:-2}" != 2 ]; then
+        fail "$object compiled without fortified calls (_FORTIFY_SOURCE=2, optimised)"
+    fi
 done <<<"$commands"
 protected() { x86_64-w64-mingw32-nm -u "$build/$1" | grep -q '__stack_chk_fail'; }
 for library in board window accessibility app; do
