@@ -1,6 +1,7 @@
 // The UDP endpoint on the system's own sockets, with nothing but endpoints on loopback: the same
 // test runs on Linux and, built for Windows, under Wine. Port 7777 is the board's here, so it
 // runs in a network of its own.
+#include "../support/deadline.h" // by path: the Windows build of this test has no support folder
 #include "board/commands.h"
 #include "board/sendcommand.h"
 #include "board/tnmudp.h"
@@ -114,6 +115,43 @@ private slots:
         const auto second = arrivals.next();
         QVERIFY(second);
         QCOMPARE(second->bytes, QByteArray("short"));
+    }
+
+    void readDatagram_data()
+    {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addColumn<int>("asked"); // the length given to ReadDatagram
+        QTest::addColumn<QByteArray>("read");
+        QTest::newRow("one byte") << QByteArray("7") << 1 << QByteArray("7");
+        QTest::newRow("one byte of five") << QByteArray("T=21\n") << 1 << QByteArray("T");
+        QTest::newRow("two bytes") << QByteArray("OK") << 2 << QByteArray("OK");
+        QTest::newRow("more asked than came") << QByteArray("OK") << 16 << QByteArray("OK");
+        QTest::newRow("empty") << QByteArray() << 16 << QByteArray();
+        QTest::newRow("none asked") << QByteArray("OK") << 0 << QByteArray();
+    }
+    // The reader's buffer holds the datagram's bytes, as many as it was told, and nothing is
+    // written past them: the window reads into a buffer it has not cleared and shows it.
+    void readDatagram()
+    {
+        QFETCH(QByteArray, datagram);
+        QFETCH(int, asked);
+        QFETCH(QByteArray, read);
+        TNMUDP sender(0), receiver(0);
+        constexpr char unwritten = '\xa5'; // in none of the datagrams
+        QByteArray buffer;
+        int length = -1;
+        connect(
+            &receiver, &TNMUDP::OnDataReceived, this, [&](QObject *, int, const QString &, int) {
+                buffer = QByteArray(32, unwritten);
+                length = asked;
+                receiver.ReadDatagram(buffer.data(), length);
+            });
+        sender.setRemoteHost(QStringLiteral("127.0.0.1"));
+        sender.setRemotePort(receiver.BoundPort());
+        sender.SendDatagram(datagram.constData(), int(datagram.size()));
+        QVERIFY(QTest::qWaitFor([&] { return length >= 0; }, WaitDeadlineMs));
+        QCOMPARE(length, int(read.size()));
+        QCOMPARE(buffer, read + QByteArray(buffer.size() - read.size(), unwritten));
     }
 
     // A port another socket holds is a conflict, reported with the system's reason; the
