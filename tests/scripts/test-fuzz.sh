@@ -27,6 +27,7 @@ case_() {
 }
 case_ "every target ran" pass 'echo "Done 7 runs in 1 second(s)"'
 case_ "a target failed at once" fail 'exit 1'
+case_ "a target failed after running" fail 'echo "Done 7 runs in 1 second(s)"; exit 1'
 case_ "a target ran nothing" fail 'echo "INFO: Running with entropic power schedule"'
 case_ "a target found a fault" fail 'echo "==1==ERROR: AddressSanitizer: heap-buffer-overflow"; echo "Done 3 runs in 1 second(s)"'
-[ $failures -eq 0 ] && echo "PASS: every target ran, a target failed at once, ran nothing, found a fault"
+[ $failures -eq 0 ] && echo "PASS: every target ran, a target failed at once, failed after running, ran nothing, found a fault"
