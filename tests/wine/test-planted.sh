@@ -20,18 +20,33 @@ fail() {
     exit 1
 }
 
-# Absolute Unix paths: one of the folders at a Unix system's root, at a string's start or after
-# a space, quote or equals sign ("qt_prfxpath=/var/cache/..."). (Qt's own resources are named
-# ":/qt-project.org/...", and a slash between two letters is often mere data.)
+# The build's own folders, by name, wherever they lie: its source folder and build folder as
+# CMake recorded them, the Qt prefix it was built against and the cache folder holding that. In
+# the .exe's 8-bit and 16-bit (QString's) strings alike.
+cache_entry() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+qt_prefix=$(cat "$build/varnex-qt")
+folders=("$(cache_entry CMAKE_HOME_DIRECTORY)" "$(cache_entry CMAKE_CACHEFILE_DIR)" "$qt_prefix"
+    "$(dirname "$qt_prefix")")
+for folder in "${folders[@]}"; do
+    [[ $folder == /?* ]] || fail "no folder of the build's named in $build: '$folder'"
+done
+texts=$({ strings -a "$program"; strings -a -e l "$program"; })
+named=()
+for folder in "${folders[@]}"; do named+=(-e "$folder"); done
+found=$(grep -F "${named[@]}" <<<"$texts" || true)
+[ -z "$found" ] || fail "the build's folders named in $program: $found"
+# Other absolute Unix paths, such as the toolchain's own: one of the folders at a Unix system's
+# root, at a string's start or after a space, quote or equals sign ("qt_prfxpath=/usr/...").
+# (Qt's own resources are named ":/qt-project.org/...", and a slash between two letters is often
+# mere data.)
 root='usr|var|home|tmp|root|build|builds|opt|srv|mnt|media|etc|work|nix|run|proc|sys|lib|lib64|bin|sbin|data'
-paths=$(strings -a "$program" | grep -E "(^|[ \"=])/($root)/" || true)
+paths=$(grep -E "(^|[ \"=])/($root)/" <<<"$texts" || true)
 [ -z "$paths" ] || fail "absolute Unix paths in $program: $paths"
-echo "no absolute Unix path in varnex.exe"
+echo "no path of the build's (${folders[*]}) nor other absolute Unix path in varnex.exe"
 
 drive=$WINEPREFIX/drive_c
 planted=()
 # The prefix the build's Qt was installed to, as Windows would read it (C:\var\cache\...).
-qt_prefix=$(cat "$build/varnex-qt")
 planted+=("$drive$qt_prefix/plugins")
 folder=$drive/Panel
 mkdir -p "$folder"
@@ -57,7 +72,11 @@ timeout 120 xdotool search --sync --onlyvisible --name '^VARNEX  V1\.0' >/dev/nu
     fail "the window did not show"
 wineserver -k
 wait || true # strace ends as the program did: killed
-grep -q 'varnex.exe' "$work/trace" || fail "strace saw nothing of the program"
+# The program itself ran under the trace, not only Wine's start of it (whose command line names
+# the .exe): Qt in the program looks for its configuration file beside the program, which
+# nothing of Wine's does.
+grep -q -i -E '"[^"]*(/drive_c|/dosdevices/c:)/Panel/qt6?\.conf"' "$work/trace" ||
+    fail "strace saw nothing of the program: not its look for a qt.conf beside it"
 # Wine names a file on drive C: as the prefix's c:/... or drive_c/..., in the case asked for:
 # each planted folder is looked for by its path on the drive, in any case.
 patterns=(-e qvarnexmarker)
