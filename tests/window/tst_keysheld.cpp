@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// Whether a close key has stayed down (KeysHeld), with the keys down told by the test.
+#include "window/keysheld.h"
+
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include <optional>
+
+class TestKeysHeld : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pressedAgain_data()
+    {
+        QTest::addColumn<bool>("letGo"); // as soon as the window has closed
+        QTest::addColumn<int>("pressedAgainMs"); // after the close
+        QTest::addColumn<bool>("held");
+        QTest::newRow("held all along") << false << 100 << true;
+        // A quick hand lets a key go and presses it again in about a tenth of a second.
+        QTest::newRow("let go, pressed again 100 ms later") << true << 100 << false;
+        QTest::newRow("let go, pressed again 300 ms later") << true << 300 << false;
+    }
+    // A close key let go and pressed again is let go, however soon it comes back: the watch looks
+    // before the key is down again. Both timers run on this thread's event loop, the watch's
+    // started first: however late the loop turns on a busy machine, the watch's look is due
+    // before the key comes back, so this holds at any speed as long as the watch looks more
+    // often than a hand can press a key again.
+    void pressedAgain()
+    {
+        QFETCH(bool, letGo);
+        QFETCH(int, pressedAgainMs);
+        QFETCH(bool, held);
+        constexpr int F4 = 70;
+        std::bitset<256> down;
+        down[F4] = true;
+        KeysHeld keys(nullptr, [&] { return std::optional<std::bitset<256>>(down); });
+        keys.start();
+        if (letGo)
+            down[F4] = false;
+        QEventLoop loop;
+        QTimer::singleShot(pressedAgainMs, Qt::PreciseTimer, &loop, [&] {
+            down[F4] = true;
+            loop.quit();
+        });
+        loop.exec();
+        QCOMPARE(keys.held(), held);
+    }
+};
+
+QTEST_MAIN(TestKeysHeld)
+#include "tst_keysheld.moc"
