@@ -15,7 +15,10 @@ displayfile=$(mktemp)
 # ~/.cache/at-spi), so tests side by side would share one.
 runtime=$(mktemp -d)
 export XDG_RUNTIME_DIR=$runtime
-Xvfb -displayfd 5 -screen 0 1920x1200x24 -nolisten tcp 5>"$displayfile" 2>"$xvfb_log" &
+# -noreset: by default the server starts itself again whenever its last client leaves, and a
+# client that connects meanwhile may never be answered (seen: the start-up benchmark's next
+# probe, between one program and the next, waited for its connection's setup for good).
+Xvfb -displayfd 5 -screen 0 1920x1200x24 -nolisten tcp -noreset 5>"$displayfile" 2>"$xvfb_log" &
 xvfb=$!
 wm_pid=
 wm_log=
