@@ -66,6 +66,9 @@ void ReplyLabelAccessible::setCursorPosition(int) { }
 
 QString ReplyLabelAccessible::text(int startOffset, int endOffset) const
 {
+    // A reversed range reads nothing: mid() would take a negative length as "to the end".
+    if (startOffset > endOffset)
+        return {};
     return shown().mid(startOffset, endOffset - startOffset);
 }
 

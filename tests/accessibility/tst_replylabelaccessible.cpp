@@ -24,6 +24,7 @@ private slots:
         QTest::newRow("the end") << reply << 10 << 16 << "T=21.5";
         QTest::newRow("past the end") << reply << 12 << 40 << "21.5";
         QTest::newRow("empty") << reply << 7 << 7 << "";
+        QTest::newRow("end before start") << reply << 5 << 2 << "";
         QTest::newRow("CR lines") << QStringLiteral("ab\rcd\re") << 3 << 5 << "cd";
     }
     // A range reads the characters from its start up to its end, no more.
