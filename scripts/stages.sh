@@ -84,9 +84,9 @@ stamp() {
 }
 log=$(mktemp)
 SECONDS=0
-# Every stage up to four at a time, locks and fixtures deciding which (two background builds,
+# Every stage up to five at a time, locks and fixtures deciding which (three in the background,
 # the main lane and the fresh systems' lane). A failed stage's whole output is printed.
-scripts/own-session.sh ctest --test-dir "$out" --parallel 4 --output-on-failure \
+scripts/own-session.sh ctest --test-dir "$out" --parallel 5 --output-on-failure \
     --test-output-size-failed 8000000 --no-tests=error > >(stamp | tee "$log") 2>&1 &
 ctest_session=$!
 status=0
