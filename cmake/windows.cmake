@@ -61,6 +61,60 @@ function(varnex_windows_static program)
 endfunction()
 varnex_windows_static(varnex)
 
+# Windows looks for a program's imported DLLs in the program's own folder first, all but the
+# KnownDLLs: a portable copy run from Downloads would load any DLL of such a name lying beside
+# it. So the DLLs Qt and the program import that are not KnownDLLs are delay-loaded instead, each
+# on its first call, from System32 alone (app/systemdlls_win.cpp): their import libraries are
+# replaced by delay-load ones made from them, found first. tests/wine/test-planted.sh plants a
+# DLL for every import beside the program and fails if one is loaded: a new import that is not
+# a KnownDLL belongs here.
+set(VARNEX_DELAY_LOADED authz d3d11 d3d9 dwmapi dwrite dxgi netapi32 userenv uxtheme version
+    winmm wtsapi32)
+string(REGEX REPLACE "g\\+\\+(-posix)?$" "" tools ${CMAKE_CXX_COMPILER})
+find_program(VARNEX_NM ${tools}nm REQUIRED)
+find_program(VARNEX_DLLTOOL ${tools}dlltool REQUIRED)
+set(delay_dir ${PROJECT_BINARY_DIR}/delay-load)
+set(delay_libraries "")
+file(MAKE_DIRECTORY ${delay_dir})
+foreach(dll IN LISTS VARNEX_DELAY_LOADED)
+    find_library(import_${dll} NAMES lib${dll}.a REQUIRED NO_CACHE)
+    set(library ${delay_dir}/lib${dll}.a)
+    add_custom_command(
+        OUTPUT ${library}
+        COMMAND ${CMAKE_COMMAND} -DNM=${VARNEX_NM} -DDLLTOOL=${VARNEX_DLLTOOL}
+                -DLIBRARY=${import_${dll}} -DDLL=${dll}.dll -DOUTPUT=lib${dll}.a
+                -P ${PROJECT_SOURCE_DIR}/cmake/delay-import-lib.cmake
+        DEPENDS ${import_${dll}} ${PROJECT_SOURCE_DIR}/cmake/delay-import-lib.cmake
+        WORKING_DIRECTORY ${delay_dir}
+        VERBATIM)
+    list(APPEND delay_libraries ${library})
+endforeach()
+# One left from a DLL since taken off the list would still be found, and its list of functions
+# read by the test.
+file(GLOB delay_left ${delay_dir}/lib*.a ${delay_dir}/lib*.a.def)
+foreach(library IN LISTS delay_libraries)
+    list(REMOVE_ITEM delay_left ${library} ${library}.def)
+endforeach()
+if(delay_left)
+    file(REMOVE ${delay_left})
+endif()
+# The list itself, rewritten only when it changes: the program is linked again then.
+file(CONFIGURE OUTPUT ${delay_dir}/delay-loaded.txt CONTENT "${VARNEX_DELAY_LOADED}\n")
+add_custom_target(varnex_delay_load DEPENDS ${delay_libraries})
+add_dependencies(varnex varnex_delay_load)
+# -L before the toolchain's own folder: Qt's "-ldwmapi" finds the delay-load library. Named from
+# where the link runs: ld orders the import tables' pieces by their libraries' paths, so the
+# folder's own path, ordered before or after /usr/..., would make builds in two places differ.
+if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(link_folder ${PROJECT_BINARY_DIR})
+else()
+    get_target_property(link_folder varnex BINARY_DIR)
+endif()
+file(RELATIVE_PATH delay_path ${link_folder} ${delay_dir})
+target_link_options(varnex PRIVATE -L${delay_path})
+set_property(TARGET varnex APPEND PROPERTY LINK_DEPENDS ${delay_libraries}
+                                                   ${delay_dir}/delay-loaded.txt)
+
 # Beside it, the bare window its start-up is measured against (bench/windows.sh), linked the
 # same way.
 add_executable(bench_baseline ${PROJECT_SOURCE_DIR}/bench/baseline/baseline.cpp)
