@@ -1,22 +1,29 @@
-// The error box and what it shows, in-process (offscreen): its text and caption, the real box,
-// and the keys it takes.
+// The error box and what it shows, in-process (offscreen): its text and caption, the real box
+// and whose dialog it is, and the keys it takes.
 #include "app/boxkeys.h"
 #include "app/errordisplay.h"
 #include "board/dispatch.h"
 #include "board/exception.h"
+#include "window/unit1.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <bitset>
+#include <memory>
 #include <optional>
 
 class TestErrorDisplay : public QObject {
     Q_OBJECT
+
+private:
+    QWidget m_notLookedAt; // stands for "no box seen" where a box's owner is looked at
 
 private slots:
     void initTestCase() { SetFailureDisplay(ShowException); }
@@ -75,15 +82,34 @@ private slots:
         QCOMPARE(clicked.count(), dismissed ? 1 : 0);
     }
 
+    void realErrorBox_data()
+    {
+        QTest::addColumn<bool>("windowUp");
+        QTest::newRow("over the control window") << true;
+        QTest::newRow("no control window (a failed start)") << false;
+    }
     // The real error box: modal, error icon, one OK, the title as caption, text shown as text.
+    // While the control window is up the box is its dialog, for the window manager to keep with
+    // it and above it; with no window it stands alone.
     void realErrorBox()
     {
+        QFETCH(bool, windowUp);
         SetErrorBox({});
+        std::unique_ptr<TForm1> window;
+        if (windowUp) {
+            window = std::make_unique<TForm1>();
+            Form1 = window.get();
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        }
+        const auto noWindow = qScopeGuard([] { Form1 = nullptr; });
         QString text, title;
         Qt::TextFormat format = Qt::AutoText;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
         Qt::WindowModality modality = Qt::NonModal;
+        const QWidget *owner = &m_notLookedAt;
+        const QWindow *transientFor = nullptr;
         QTimer::singleShot(50, this, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
@@ -94,6 +120,8 @@ private slots:
             icon = box->icon();
             buttons = box->standardButtons();
             modality = box->windowModality();
+            owner = box->parentWidget();
+            transientFor = box->windowHandle()->transientParent();
             QTest::keyClick(box, Qt::Key_Return);
         });
         Dispatch([] { throw Exception(QStringLiteral("<b>bold</b> &amp; more")); });
@@ -103,6 +131,8 @@ private slots:
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(modality, Qt::ApplicationModal);
+        QCOMPARE(owner, window.get());
+        QCOMPARE(transientFor, window ? window->windowHandle() : nullptr);
     }
 
     void errorText_data()

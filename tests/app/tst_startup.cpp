@@ -12,9 +12,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QGroupBox>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 
@@ -23,7 +27,7 @@ using Step = std::function<void()>;
 struct Box {
     QString text;
     QString caption;
-    bool windowShown;
+    bool windowShown; // the control window on screen (shown and exposed) as the box came
 };
 
 class TestStartup : public QObject {
@@ -43,6 +47,36 @@ private:
                       s_logged << m;
               });
         return qScopeGuard([before] { qInstallMessageHandler(before); });
+    }
+
+    void record(const QString &text, const QString &caption)
+    {
+        const bool onScreen = Form1 && Form1->isVisible() && Form1->windowHandle()->isExposed();
+        m_boxes << Box {text, caption, onScreen};
+    }
+
+    // The controls of the window that reach into their group's title or frame: seen inside the
+    // group, yet not wholly inside its contents.
+    static QStringList controlsOverTitles()
+    {
+        QStringList over;
+        for (const QGroupBox *group : Form1->findChildren<QGroupBox *>()) {
+            QStyleOptionGroupBox option; // as QGroupBox makes it for its own painting
+            option.initFrom(group);
+            option.text = group->title();
+            option.lineWidth = 1;
+            option.textAlignment = group->alignment();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect contents = group->style()->subControlRect(
+                QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, group);
+            for (const QWidget *control :
+                group->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                const QRect at = control->geometry();
+                if (at.intersects(group->rect()) && !contents.contains(at))
+                    over << group->title() + " / " + control->objectName();
+            }
+        }
+        return over;
     }
 
     // Runs the program with whileRunning called once the event loop is going; it must not
@@ -67,13 +101,13 @@ private slots:
         // as lookup threads read it.
         qputenv("VARNEX_SLOW_NAME", "board.dead.test");
         qputenv("VARNEX_SLOW_MS", "60000");
-        SetErrorBox([this](const QString &text, const QString &caption) {
-            m_boxes << Box {text, caption, Form1 && Form1->isVisible()};
-        });
+        SetErrorBox([this](const QString &text, const QString &caption) { record(text, caption); });
     }
     void init() { m_boxes.clear(); }
 
-    // These tests run on the event loop the program runs on (Qt's own, not GLib's).
+    // These tests run on the event loop the program runs on (Qt's own, not GLib's), set up here
+    // as main() sets it up (support/shippedloop.cpp); that the program's own main() does so is
+    // seen end to end (tst_e2e's eventLoop).
     void shippedEventLoop()
     {
         const QByteArray loop = QAbstractEventDispatcher::instance()->metaObject()->className();
@@ -84,14 +118,20 @@ private slots:
     {
         QPoint position;
         QString field;
+        QStringList overlaps {"(not looked at)"};
         const int code = run([&] {
             QVERIFY(Form1 && Form1->isVisible());
             position = Form1->pos();
             field = Form1->Edit1->text();
+            overlaps = controlsOverTitles();
         });
         QCOMPARE(code, 0);
         QCOMPARE(position, QPoint(192, 107));
         QCOMPARE(field, QStringLiteral("192.168.4.1"));
+        // The look the layout was made for, which draws a group's title on its frame line: in
+        // other styles (Fusion) the title takes a band above the frame, and the address field
+        // runs into it.
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1String(", "))));
         QVERIFY(m_boxes.isEmpty());
         QCOMPARE(Form1, nullptr);
     }
@@ -114,7 +154,8 @@ private slots:
             windows.begin(), windows.end(), [](QWidget *w) { return w->inherits("TForm1"); }));
     }
 
-    // Port 7777 held elsewhere: the window comes up and the box says what that means. Commands
+    // Port 7777 held elsewhere: the window comes up, and once it is on screen the box says what
+    // that means (a box before it would come up beside a window not yet managed). Commands
     // still go out, from another port; a reply to that port shows, one to 7777 cannot.
     void portTaken()
     {
@@ -212,9 +253,8 @@ private slots:
     {
         SetErrorBox({});
         const auto recorder = qScopeGuard([this] {
-            SetErrorBox([this](const QString &text, const QString &caption) {
-                m_boxes << Box {text, caption, Form1 && Form1->isVisible()};
-            });
+            SetErrorBox(
+                [this](const QString &text, const QString &caption) { record(text, caption); });
         });
         const auto log = logKept();
         QObject guard;
@@ -243,9 +283,10 @@ private slots:
     }
     // Asked to end by anything but the window's first close while commands wait for names, one
     // answered late, one whose lookup hangs: the program ends at once, long before the hung
-    // lookup's 30 seconds. The command pressed last, for a written-out address, goes out first;
-    // the two waiting for their names are written to the log with their commands and names,
-    // and never sent; no box opens.
+    // lookup's 30 seconds. The commands pressed after them, for written-out addresses, go out
+    // first; one of them cannot (no route), and its failure goes to the log, where a box would
+    // hold the logout up; the two waiting for their names are written to the log with their
+    // commands and names, and never sent; no box opens.
     void endWhileLookupsWait()
     {
         QFETCH(Step, askToEnd);
@@ -264,6 +305,7 @@ private slots:
             };
             press(Form1->Button2, "board.late.test");
             press(Form1->Button3, "board.dead.test");
+            press(Form1->Button4, "10.9.9.9");
             press(Form1->Button5, "192.0.2.2");
             for (int i = 0; i < closesBefore; ++i)
                 Form1->close();
@@ -281,8 +323,9 @@ private slots:
         QCOMPARE(got->bytes, QByteArray("!SetR1_2\r"));
         QCOMPARE(board.receive(0), std::nullopt); // the program is gone: nothing more can come
         QCOMPARE(s_logged,
-            (QStringList {"tst_startup: !SetR1_1 for board.late.test not sent: the program ended "
-                          "while the name was being looked up.",
+            (QStringList {"tst_startup: Cannot send to 10.9.9.9 port 7777: Network is unreachable.",
+                "tst_startup: !SetR1_1 for board.late.test not sent: the program ended "
+                "while the name was being looked up.",
                 "tst_startup: !SetR0_1 for board.dead.test not sent: the program ended while the "
                 "name was being looked up."}));
         QVERIFY(m_boxes.isEmpty());
