@@ -548,6 +548,38 @@ private slots:
     // No socket: one error box titled "varnex", no control window, exit code 0 after OK.
     void socketCannotBeMade() { startWithoutSocket(); }
 
+    void eventLoop_data()
+    {
+        QTest::addColumn<QString>("setting"); // in the program's environment, if any
+        QTest::addColumn<bool>("glib"); // whether GLib's loop is to run
+        QTest::newRow("as shipped") << QString() << false;
+        QTest::newRow("QT_NO_GLIB set empty") << QStringLiteral("QT_NO_GLIB=") << true;
+    }
+    // The program as shipped runs Qt's own event loop, not GLib's: its main() says so before Qt
+    // starts. The variable set empty gives GLib's loop back, which the preloaded library sees
+    // turn.
+    void eventLoop()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, glib);
+        if (m_underWine || !qEnvironmentVariableIsEmpty("VARNEX_LAUNCHER"))
+            QSKIP("the library preloaded to see GLib's loop is this machine's own");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_NO_GLIB"));
+        QStringList settings {
+            "LD_PRELOAD=" + qEnvironmentVariable("FAULTSHIM"), "VARNEX_REPORT_GLIB_LOOP=1"};
+        if (!setting.isEmpty())
+            settings << setting;
+        m_panel = StartPanel(environment, settings, true);
+        QVERIFY(m_panel);
+        const Window window = waitForWindow(MainTitle);
+        QVERIFY(window);
+        closeWindow(window);
+        QCOMPARE(exitCode(), 0);
+        const QByteArray errors = m_panel->readAllStandardError();
+        QCOMPARE(errors.contains("faultshim: GLib's main loop turns"), glib);
+    }
+
     void portHeld_data()
     {
         QTest::addColumn<bool>("afterFailedStart");
