@@ -9,10 +9,13 @@ typedef struct {
     unsigned int sequence;
 } xcb_void_cookie_t;
 
+// Function types by name: clang-format 14 and 21 write a cast to a pointer to one whose return
+// type is a name differently ("(T(*)(...))" against "(T (*)(...))").
+typedef xcb_void_cookie_t (*MapWindow)(xcb_connection_t *, unsigned int);
+
 xcb_void_cookie_t xcb_map_window(xcb_connection_t *connection, unsigned int window)
 {
-    xcb_void_cookie_t (*map)(xcb_connection_t *, unsigned int) = (xcb_void_cookie_t(*)(
-        xcb_connection_t *, unsigned int))dlsym(RTLD_NEXT, "xcb_map_window");
+    const MapWindow map = (MapWindow)dlsym(RTLD_NEXT, "xcb_map_window");
     int (*flush)(xcb_connection_t *) = (int (*)(xcb_connection_t *))dlsym(RTLD_NEXT, "xcb_flush");
     const xcb_void_cookie_t cookie = map(connection, window);
     flush(connection);

@@ -15,13 +15,17 @@
 #               (scripts/linux-cross.sh): the architecture is added to dpkg for its libraries;
 #   emulation   running a foreign architecture's programs here (qemu-user) in a system made
 #               for the purpose (mmdebstrap), for tests/cross.
-# Every name exists on Debian 12 and Debian 13 alike: the unversioned clang tools are each
-# release's own (14 and 19).
+# Every name exists on Debian 12, 13 and 14 alike (the unversioned clang tools are each release's
+# own: 14, 19 and 21), but Wine's: Debian 14 "forky" has none at the moment. The test command's
+# Wine is left out where apt has none to install, and the Windows build's stage under Wine says
+# it cannot run there.
 set -euo pipefail
 group=${1:-run}
 # Packages installed without their recommendations whatever the group (devscripts recommends
 # dozens of packages, Debian's keyrings among them, that nothing here uses).
 bare=()
+# Packages left out, with a word, where the release has none to install.
+optional=()
 case $group in
 run | quick | test | package | hygiene | screenshot | windows | uia | emulation) ;;
 arm64 | armhf)
@@ -94,11 +98,13 @@ if [ "$group" = test ]; then
     packages+=(libbenchmark-dev)
     # valgrind's callgrind counts start-up instructions, which repeat exactly unlike times.
     packages+=(valgrind)
-    # The fresh-system stage: minimal Debian 12 and 13 in a container, and a clone of the project.
+    # The fresh-system stage: minimal Debian 12, 13 and 14 in a container, and a clone of the
+    # project.
     packages+=(mmdebstrap bubblewrap git)
     # The Windows build's tests: Wine, and its own fonts (Tahoma) for the dialogs; strace, to
     # see which files the program asks for.
     packages+=(wine fonts-wine strace)
+    optional=(wine fonts-wine)
 fi
 if [ "$group" = uia ]; then
     # Wine, and its own fonts (Tahoma) for the dialogs.
@@ -138,6 +144,23 @@ for p in "${bare[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && [ ${#missing_bare[@]} -eq 0 ] && exit 0
 
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+# (A package with no candidate has "Candidate: (none)", or no policy at all.)
+candidate() { apt-cache policy "$1" 2>/dev/null | grep -q '^ *Candidate: [^(]'; }
+kept=()
+for p in "${missing[@]}"; do
+    if [[ " ${optional[*]} " = *" $p "* ]] && ! candidate "$p"; then
+        echo "Not installing $p: this release has none (the stages that need it will say they cannot run)"
+    else
+        kept+=("$p")
+    fi
+done
+missing=("${kept[@]}")
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_bare[@]} -eq 0 ] && exit 0
+
 # The panel's own packages come without their recommendations (desktop themes, translations,
 # systemd): it needs none of them, and on a fresh system that is 100 packages fewer to install.
 recommends=()
@@ -146,10 +169,6 @@ run | windows | arm64 | armhf) recommends=(--no-install-recommends) ;;
 esac
 
 echo "Installing: ${missing[*]} ${missing_bare[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
 if [ ${#missing[@]} -gt 0 ]; then
     "${sudo[@]}" apt-get install -y -qq "${recommends[@]}" "${missing[@]}" </dev/null
 fi

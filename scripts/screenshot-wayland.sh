@@ -9,8 +9,9 @@ pid=$!
 sleep 2
 shots=$(mktemp -d)
 (cd "$shots" && weston-screenshooter)
-# Qt draws the title bar there, and each Debian release's Qt draws its own: named by the release.
-release=$(. /etc/os-release && echo "$VERSION_ID")
+# Qt draws the title bar there, and each Debian release's Qt draws its own: named by the release,
+# its number (12, 13), or its name while it is testing and has none yet (forky).
+release=$(. /etc/os-release && echo "${VERSION_ID:-$VERSION_CODENAME}")
 convert "$shots"/wayland-screenshot-*.png -trim +repage "$out/varnex-wayland-debian$release.png"
 rm -rf "$shots"
 kill "$pid"

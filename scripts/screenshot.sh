@@ -2,8 +2,9 @@
 # Makes the README's screenshots from the real program under Xvfb, with a reply from a board on
 # the test network shown:  scripts/screenshot.sh  ->  docs/varnex.png, docs/varnex-1.5x.png,
 # docs/varnex-2x.png; and the window as it opens on Wayland (weston):
-# docs/varnex-wayland-debian12.png or -debian13.png, after the release it runs on
-# (needs the build and the test packages: ./test.sh installs them).
+# docs/varnex-wayland-debian12.png or -debian13.png, after the release it runs on (on Debian 14,
+# while it is testing, -debianforky.png) (needs the build and the test packages: ./test.sh
+# installs them).
 #   scripts/screenshot.sh --windows  ->  docs/varnex-windows-wine.png, the Windows build under Wine
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -410,8 +410,11 @@ private slots:
 
     // The display the runner asked for is the one the panel uses: under Wayland there is no X
     // server to fall back to, and the panel has loaded Qt's Wayland platform, not its X11 one.
+    // The Wayland platform's plugin is platforms/libqwayland-generic.so (or -egl.so) up to Qt
+    // 6.8, platforms/libqwayland.so from 6.11.
     void platform()
     {
+        static const QByteArray wayland("/platforms/libqwayland");
         const QString wanted = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb"));
         QVERIFY(wanted == "xcb" || wanted == "wayland");
         QFile maps(QStringLiteral("/proc/%1/maps").arg(m_panel->processId()));
@@ -419,11 +422,11 @@ private slots:
         const QByteArray loaded = maps.readAll();
         if (wanted == "wayland") {
             QVERIFY(qEnvironmentVariableIsEmpty("DISPLAY"));
-            QVERIFY(loaded.contains("libqwayland-"));
-            QVERIFY(!loaded.contains("libqxcb.so"));
+            QVERIFY(loaded.contains(wayland));
+            QVERIFY(!loaded.contains("/platforms/libqxcb.so"));
         } else {
-            QVERIFY(loaded.contains("libqxcb.so"));
-            QVERIFY(!loaded.contains("libqwayland-"));
+            QVERIFY(loaded.contains("/platforms/libqxcb.so"));
+            QVERIFY(!loaded.contains(wayland));
         }
     }
 

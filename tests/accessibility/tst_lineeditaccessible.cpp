@@ -29,7 +29,8 @@ private slots:
         QTest::newRow("hidden") << int(QLineEdit::Password) << 0 << 3 << "";
     }
     // A range reads the characters from its start up to its end, as Qt's own line edit answers;
-    // a range that ends before it starts reads nothing.
+    // a range that ends before it starts reads nothing. Of a hidden field ours reads nothing, as
+    // Qt's did up to 6.8; Qt 6.11's reads the bullets shown instead: neither reads the text.
     void textRange()
     {
         QFETCH(int, echo);
@@ -44,7 +45,11 @@ private slots:
         QAccessibleInterface *qt = QAccessible::queryAccessibleInterface(&edit);
         QVERIFY(qt && qt->textInterface());
         QVERIFY(!dynamic_cast<LineEditAccessible *>(qt));
-        QCOMPARE(qt->textInterface()->text(start, end), expected);
+        const QString qtRange = qt->textInterface()->text(start, end);
+        if (edit.echoMode() == QLineEdit::Normal)
+            QCOMPARE(qtRange, expected);
+        else
+            QVERIFY2(!qtRange.contains(edit.text().mid(start, end - start)), qPrintable(qtRange));
     }
 };
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Proves the README's two commands on a fresh Debian: tests/fresh/run.sh bookworm (Debian 12) or
-# trixie (Debian 13). Makes a minimal system of that release (the essential packages and apt)
-# from this machine's apt sources with the release named instead of this machine's own, puts a
-# clone of the project (its committed HEAD) into it, and in a container there runs ./run.sh until
-# the panel's window shows on an X server, then the test command's first stage. In a release
+# Proves the README's two commands on a fresh Debian: tests/fresh/run.sh bookworm (Debian 12),
+# trixie (Debian 13) or forky (Debian 14, still testing). Makes a minimal system of that release
+# (the essential packages and apt) from this machine's apt sources with the release named instead
+# of this machine's own (tests/support/release-sources.sh, which also has apt not check forky's
+# Valid-Until, already past on the mirror, there and in the system made), puts a clone of the
+# project (its committed HEAD) into it, and in a container there runs ./run.sh until the panel's
+# window shows on an X server, then the test command's first stage. In a release
 # other than this machine's it runs the stages whose tools differ between releases too: the
 # Debian package (built, checked by that release's lintian and hardening-check, installed, run,
 # built once more to the same bytes) and code hygiene. Prints how long each step takes.
@@ -115,8 +117,8 @@ case ${1:-} in
         tests/fresh/run.sh --uia-inside
     exit 0
     ;;
-bookworm | trixie) release=$1 ;;
-*) echo "usage: $0 bookworm|trixie [--whole] | --uia KEPT_SYSTEM WINDOWS_BUILD" >&2; exit 2 ;;
+bookworm | trixie | forky) release=$1 ;;
+*) echo "usage: $0 bookworm|trixie|forky [--whole] | --uia KEPT_SYSTEM WINDOWS_BUILD" >&2; exit 2 ;;
 esac
 # --whole: the whole test command there instead of its first stage (and the package and hygiene
 # stages), as a new user would run it; its own fresh-system stage makes two more systems inside.

@@ -151,14 +151,16 @@ private:
     }
 };
 
-// What Orca 43 and Orca 48 say differently of the same thing, said one way: 48 leaves the full
-// stop off some utterances ("... frame") and calls a push button a button.
+// What Orca 43, 48 and 51 say differently of the same thing, said one way: 48 leaves the full
+// stop off some utterances, 43 and 48 say a window's title with " frame" after it and 51 without,
+// and 48 calls a push button a button.
 QString inOneWording(QString utterance)
 {
     static const QRegularExpression pushButton(QStringLiteral(" push button$"));
+    static const QRegularExpression frame(QStringLiteral(" frame$"));
     if (utterance.endsWith(QLatin1Char('.')))
         utterance.chop(1);
-    return utterance.replace(pushButton, QStringLiteral(" button"));
+    return utterance.replace(pushButton, QStringLiteral(" button")).remove(frame);
 }
 
 // Orca's debug log, read as it is written. Orca writes it through a terminal (a pseudo-terminal
@@ -406,7 +408,7 @@ private slots:
     // The window by its caption, then the field it starts in: its name and the whole address.
     void appearance()
     {
-        QVERIFY2(await(Caption + QStringLiteral(" frame")), transcript().constData());
+        QVERIFY2(await(Caption), transcript().constData());
         checkFieldFocused(QStringLiteral("192.168.4.1"));
         // Asked for the current line (KP_8, the desktop layout's key), Orca reads it again.
         QVERIFY(m_keyboard->press(QStringLiteral("KP_Up")));

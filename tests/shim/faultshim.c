@@ -6,9 +6,6 @@
 //                             returns how many failures are still to come (n = -1 only asks)
 //   VARNEX_SLOW_NAME=name, VARNEX_SLOW_MS=ms, VARNEX_SLOW_ADDR=a.b.c.d
 //                             looking up that name takes ms milliseconds and answers a.b.c.d
-// and one report, put in front of GLib, for the tests that ask which event loop a program runs:
-//   VARNEX_REPORT_GLIB_LOOP=1 the first turn of GLib's main loop writes
-//                             "faultshim: GLib's main loop turns" to the error output
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -17,7 +14,6 @@
 #include <string.h>
 #include <sys/socket.h>
 #include <time.h>
-#include <unistd.h>
 
 static int failCode(const char *variable)
 {
@@ -47,13 +43,17 @@ int varnex_shim_fail_receives(int n)
     return __atomic_load_n(&failReceives, __ATOMIC_SEQ_CST);
 }
 
+// The real functions' types by name: clang-format 14 and 21 write a cast to a pointer to a
+// function returning ssize_t differently ("(ssize_t(*)(...))" against "(ssize_t (*)(...))").
+typedef ssize_t (*SendTo)(int, const void *, size_t, int, const struct sockaddr *, socklen_t);
+typedef ssize_t (*ReceiveFrom)(int, void *, size_t, int, struct sockaddr *, socklen_t *);
+
 ssize_t sendto(int fd, const void *buffer, size_t length, int flags, const struct sockaddr *to,
     socklen_t toLength)
 {
-    static ssize_t (*real)(int, const void *, size_t, int, const struct sockaddr *, socklen_t);
+    static SendTo real;
     if (!real)
-        real = (ssize_t(*)(int, const void *, size_t, int, const struct sockaddr *,
-            socklen_t))dlsym(RTLD_NEXT, "sendto");
+        real = (SendTo)dlsym(RTLD_NEXT, "sendto");
     const int fail = failCode("VARNEX_FAIL_SENDTO");
     if (fail) {
         errno = fail;
@@ -65,10 +65,9 @@ ssize_t sendto(int fd, const void *buffer, size_t length, int flags, const struc
 ssize_t recvfrom(
     int fd, void *buffer, size_t length, int flags, struct sockaddr *from, socklen_t *fromLength)
 {
-    static ssize_t (*real)(int, void *, size_t, int, struct sockaddr *, socklen_t *);
+    static ReceiveFrom real;
     if (!real)
-        real = (ssize_t(*)(int, void *, size_t, int, struct sockaddr *, socklen_t *))dlsym(
-            RTLD_NEXT, "recvfrom");
+        real = (ReceiveFrom)dlsym(RTLD_NEXT, "recvfrom");
     const ssize_t received = real(fd, buffer, length, flags, from, fromLength);
     if (received >= 0 && __atomic_load_n(&failReceives, __ATOMIC_SEQ_CST) > 0) {
         __atomic_sub_fetch(&failReceives, 1, __ATOMIC_SEQ_CST);
@@ -95,19 +94,4 @@ int getaddrinfo(
         node = address ? address : "127.0.0.1";
     }
     return real(node, service, hints, res);
-}
-
-int g_main_context_iteration(void *context, int mayBlock)
-{
-    static int (*real)(void *, int);
-    if (!real)
-        real = (int (*)(void *, int))dlsym(RTLD_NEXT, "g_main_context_iteration");
-    static int reported;
-    if (!__atomic_exchange_n(&reported, 1, __ATOMIC_SEQ_CST)
-        && failCode("VARNEX_REPORT_GLIB_LOOP")) {
-        static const char line[] = "faultshim: GLib's main loop turns\n";
-        const ssize_t written = write(2, line, sizeof line - 1);
-        (void)written;
-    }
-    return real(context, mayBlock);
 }

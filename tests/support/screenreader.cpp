@@ -12,19 +12,42 @@ QString SwitchScreenReaderOn(int timeoutMs)
     GDBusConnection *session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!session)
         return QStringLiteral("no session bus");
-    QString failure;
-    for (const char *property : {"IsEnabled", "ScreenReaderEnabled"}) {
+    const auto call = [&](const char *method, GVariant *args, QString *failure) {
         GError *error = nullptr;
         GVariant *reply = g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus",
-            "org.freedesktop.DBus.Properties", "Set",
-            g_variant_new("(ssv)", "org.a11y.Status", property, g_variant_new_boolean(TRUE)),
-            nullptr, G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, &error);
+            "org.freedesktop.DBus.Properties", method, args, nullptr, G_DBUS_CALL_FLAGS_NONE,
+            timeoutMs, nullptr, &error);
         if (!reply) {
-            failure = QString::fromUtf8(error->message);
+            *failure = QString::fromUtf8(error->message);
             g_clear_error(&error);
-            break;
         }
-        g_variant_unref(reply);
+        return reply;
+    };
+    // Every switch the bus declares, as a screen reader sets them: IsEnabled everywhere, and
+    // ScreenReaderEnabled where it is still declared (at-spi2-core before 2.62), which Qt 6.4
+    // and 6.8 read; Qt 6.11 reads IsEnabled.
+    QString failure;
+    GVariant *all = call("GetAll", g_variant_new("(s)", "org.a11y.Status"), &failure);
+    if (all) {
+        GVariant *properties = g_variant_get_child_value(all, 0);
+        for (const char *property : {"IsEnabled", "ScreenReaderEnabled"}) {
+            GVariant *value = g_variant_lookup_value(properties, property, nullptr);
+            if (!value && qstrcmp(property, "IsEnabled") == 0) {
+                failure = QStringLiteral("the bus declares no IsEnabled");
+                break;
+            }
+            if (!value)
+                continue;
+            g_variant_unref(value);
+            GVariant *reply = call("Set",
+                g_variant_new("(ssv)", "org.a11y.Status", property, g_variant_new_boolean(TRUE)),
+                &failure);
+            if (!reply)
+                break;
+            g_variant_unref(reply);
+        }
+        g_variant_unref(properties);
+        g_variant_unref(all);
     }
     g_object_unref(session);
     return failure;

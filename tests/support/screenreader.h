@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// Switches accessibility on as a screen reader does when it starts: IsEnabled and
-// ScreenReaderEnabled on the session's accessibility bus (AT-SPI). Returns why it failed, or
-// nothing.
+// Switches accessibility on as a screen reader does when it starts: IsEnabled, and
+// ScreenReaderEnabled where the bus declares it, on the session's accessibility bus (AT-SPI).
+// Returns why it failed, or nothing.
 QString SwitchScreenReaderOn(int timeoutMs);
 
 // Listens to focus changes as a screen reader does, for as long as it lives. With a listener on
