@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $VARNEX_BUILD_DIR).
+# Configures with the preset "default" (CMakePresets.json) and builds, into build/ (or
+# $VARNEX_BUILD_DIR). Arguments go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VARNEX_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --preset default -B "$build" "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

@@ -6,7 +6,8 @@
 # (scripts/deps.sh ARCH: the architecture is added to this machine's dpkg, for its libraries to
 # build against; nothing of ARCH runs here). Builds the benchmarks' bare window beside the program,
 # for bench/cross.sh. Prints the package's absolute path as its last line; the same commit gives
-# the same bytes. Arguments after ARCH go to CMake's configure step.
+# the same bytes. Configures with the preset of ARCH's name (CMakePresets.json); arguments after
+# ARCH go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 arch=${1:-}
@@ -16,9 +17,7 @@ arm64 | armhf) shift ;;
 esac
 scripts/deps.sh "$arch"
 build=${VARNEX_BUILD_DIR:-build-$arch}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/linux-cross.cmake" -DVARNEX_DEB_ARCH="$arch" \
-    -DVARNEX_TESTS=OFF "$@" >/dev/null
+cmake --preset "$arch" -B "$build" "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 rm -f "$build"/varnex_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
