@@ -7,6 +7,7 @@
 #include "sessionmanager.h"
 #include "xdotool.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -20,6 +21,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <csignal>
 #include <memory>
 #include <poll.h>
 #include <vector>
@@ -310,6 +312,25 @@ private:
                 });
             },
             10000);
+    }
+
+    // Stops the program's process (SIGSTOP), or lets it go on, and waits until it is so: stopped,
+    // it reads none of its input, and the X server keeps it for later.
+    static bool stalledAs(pid_t pid, bool stopped)
+    {
+        if (::kill(pid, stopped ? SIGSTOP : SIGCONT) != 0)
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+                if (!stat.open(QIODevice::ReadOnly))
+                    return false;
+                // "PID (NAME) STATE ...", the name in brackets possibly holding spaces.
+                const QByteArray line = stat.readAll();
+                const int state = line.lastIndexOf(')') + 2;
+                return state > 1 && state < line.size() && (line.at(state) == 'T') == stopped;
+            },
+            WaitDeadlineMs);
     }
 
     // The program's log, read from its error output once it has ended. On Linux its lines are
@@ -754,36 +775,75 @@ private slots:
     void closeKeyHeld_data()
     {
         QTest::addColumn<int>("holdMs"); // how long Alt+F4 stays down
-        QTest::newRow("Alt+F4 tapped") << 0;
-        QTest::newRow("Alt+F4 held 1.5 s") << 1500; // let go before the name's answer
+        QTest::addColumn<bool>("stalled"); // whether the program is stopped from the press on
+        QTest::newRow("Alt+F4 tapped") << 0 << false;
+        QTest::newRow("Alt+F4 held 1.5 s") << 1500 << false; // let go before the name's answer
+        // Windows marks each repeat of a key as one (the key was down before): the only mark a
+        // repeat read after the key went up still has. Closes from a window manager have none.
+        // (The held-key check alone cannot be seen under Wine: with the repeats dropped, a held
+        // Alt+F4 is one close there.)
+        if (m_underWine)
+            QTest::newRow("Alt+F4 held 1.5 s, the program stalled meanwhile") << 1500 << true;
     }
-    // Alt+F4 pressed on the window while a command waits for its name, as a keyboard sends it,
-    // with the X server repeating a held key: where the system itself closes a window for
-    // Alt+F4 (Windows, and Wine for it; a window manager such as openbox), each repeat of a held
-    // Alt+F4 is another close, and every one of them is the first close again. The window stays
-    // until the command has gone out, then the program ends. Without a window manager on Linux
-    // the keys close nothing: not run there.
+    // Alt+F4 pressed on the window right after a press that waits for its name, as a keyboard
+    // sends it, with the X server repeating a held key: where the system itself closes a window
+    // for Alt+F4 (Windows, and Wine for it; a window manager such as openbox), each repeat of a
+    // held Alt+F4 is another close, and every one of them is the first close again. The window
+    // stays until the command has gone out, then the program ends. Read as they come, while the
+    // key is down, the repeats are told from a second close by the key held alone. A program too
+    // busy to run while the key is held (stopped here, from the press until the key is let go)
+    // reads them all after the key went up: on Windows only the program's dropping of the
+    // repeats keeps them from ending it. Without a window manager on Linux the keys close
+    // nothing: not run there.
     void closeKeyHeld()
     {
         QFETCH(int, holdMs);
+        QFETCH(bool, stalled);
         if (!m_underWine && !windowManagerRuns())
             QSKIP("no window manager, and not under Wine: Alt+F4 closes nothing here");
         NameServer names;
         QVERIFY(names.isOpen());
         names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(2500));
         Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        const Window window = pressForName("board.late.test");
+        start();
+        const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
+        typeAddress(window, "board.late.test");
         Xdotool({"windowfocus", "--sync", QString::number(window)});
+        const auto pid = pid_t(m_panel->processId());
+        const auto resume = qScopeGuard([&] {
+            if (stalled && m_panel->state() != QProcess::NotRunning)
+                ::kill(pid, SIGCONT);
+        });
+        if (stalled)
+            QVERIFY(stalledAs(pid, true));
         const QStringList keys {"Alt_L", "F4"};
         const auto letGoAtEnd = qScopeGuard([&] { Xdotool(QStringList {"keyup"} + keys); });
-        Xdotool(QStringList {"keydown"} + keys);
+        // The press and the keys in one go: the repeats begin long before the name's answer.
+        const QPoint button = origin(window) + onScreen(Rele1On);
+        Xdotool(QStringList {"mousemove", "--sync", QString::number(button.x()),
+                    QString::number(button.y()), "click", "1", "keydown"}
+            + keys);
+        // Watched all the while: the window may go only once the command is on the wire.
+        bool goneBeforeSent = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            pollfd waiting {board.descriptor(), POLLIN, 0};
+            if (!isViewable(window) && ::poll(&waiting, 1, 0) == 0)
+                goneBeforeSent = true;
+        });
+        watch.start(20);
         QVERIFY(keysAt(keys, true));
         QTest::qWait(holdMs); // the hold itself, through the key's repeats
         Xdotool(QStringList {"keyup", "F4", "Alt_L"});
+        QVERIFY(keysAt(keys, false));
+        if (stalled)
+            QVERIFY(stalledAs(pid, false));
         const auto got = board.receive(15000);
+        watch.stop();
         QVERIFY2(got, "the command was not sent: a repeat of the close key ended the program");
         QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
+        QVERIFY2(!goneBeforeSent, "the window went before the command was sent");
         QCOMPARE(exitCode(), 0);
     }
 
