@@ -6,6 +6,9 @@
 //                             returns how many failures are still to come (n = -1 only asks)
 //   VARNEX_SLOW_NAME=name, VARNEX_SLOW_MS=ms, VARNEX_SLOW_ADDR=a.b.c.d
 //                             looking up that name takes ms milliseconds and answers a.b.c.d
+// and one report, put in front of GLib, for the tests that ask which event loop a program runs:
+//   VARNEX_REPORT_GLIB_LOOP=1 the first turn of GLib's main loop writes
+//                             "faultshim: GLib's main loop turns" to the error output
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -14,6 +17,7 @@
 #include <string.h>
 #include <sys/socket.h>
 #include <time.h>
+#include <unistd.h>
 
 static int failCode(const char *variable)
 {
@@ -94,4 +98,19 @@ int getaddrinfo(
         node = address ? address : "127.0.0.1";
     }
     return real(node, service, hints, res);
+}
+
+int g_main_context_iteration(void *context, int mayBlock)
+{
+    static int (*real)(void *, int);
+    if (!real)
+        real = (int (*)(void *, int))dlsym(RTLD_NEXT, "g_main_context_iteration");
+    static int reported;
+    if (!__atomic_exchange_n(&reported, 1, __ATOMIC_SEQ_CST)
+        && failCode("VARNEX_REPORT_GLIB_LOOP")) {
+        static const char line[] = "faultshim: GLib's main loop turns\n";
+        const ssize_t written = write(2, line, sizeof line - 1);
+        (void)written;
+    }
+    return real(context, mayBlock);
 }
