@@ -109,6 +109,7 @@ fi
 if [ "$group" = uia ]; then
     # Wine, and its own fonts (Tahoma) for the dialogs.
     packages+=(wine fonts-wine)
+    optional=(wine fonts-wine)
 fi
 if [ "$group" = package ] || [ "$group" = test ]; then
     # The Debian package: its dependencies from the binary (dpkg-shlibdeps, file) and a check of

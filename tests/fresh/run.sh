@@ -87,6 +87,13 @@ inside() {
 
 # In the kept system: the UI Automation check against the Windows build at /mnt/windows-build.
 uia_inside() {
+    # (Debian 14 "forky" has no Wine at the moment; only the kept Debian 13 comes here in the
+    # test command.)
+    if ! command -v wine >/dev/null; then
+        echo "not run: the UI Automation check needs Wine, and" \
+            "$(. /etc/os-release && echo "$PRETTY_NAME") has none"
+        exit 77
+    fi
     uncover_proc
     step "UI Automation check built" scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=OFF \
         -DVARNEX_WINDOWS_BUILD=/mnt/windows-build
