@@ -87,23 +87,35 @@ SECONDS=0
 # Every stage up to five at a time, locks and fixtures deciding which (three in the background,
 # the main lane and the fresh systems' lane). A failed stage's whole output is printed.
 scripts/own-session.sh ctest --test-dir "$out" --parallel 5 --output-on-failure \
-    --test-output-size-failed 8000000 --no-tests=error > >(stamp | tee "$log") 2>&1 &
+    --test-output-size-failed 8000000 --no-tests=error --output-junit stages.xml \
+    > >(stamp | tee "$log") 2>&1 &
 ctest_session=$!
 status=0
 wait $ctest_session || status=$?
 ctest_session=''
 wait # for the stamped output to end
 
-# The stages' ends, from CTest's result lines ("  3/18 Test  #3: build ....   Passed  85.20 sec").
-results=$(sed -n -E 's/^.*Test +#[0-9]+: ([^ ]+) [. ]*\**([A-Za-z][A-Za-z ]*[A-Za-z]).* ([0-9.]+) sec$/\1\t\2\t\3/p' "$log")
-list() { # STATUS-PATTERN: the stages whose end matches, each with its minutes
-    awk -F '\t' -v want="$1" '$2 ~ want { printf "%s%s (%.1f min)", sep, $1, $3 / 60; sep = ", " }' <<<"$results"
+# The stages' ends, from CTest's report of them (JUnit XML, whose text is escaped: a stage's
+# output cannot pass for a stage): a line per stage, "NAME<tab>END<tab>SECONDS", END one of
+# passed, failed, skipped (it cannot run here) and unrun (a stage it needs failed).
+results=$(awk '
+    /^[ \t]*<testcase / {
+        if (name != "") print name "\t" end "\t" time
+        match($0, /name="[^"]*"/); name = substr($0, RSTART + 6, RLENGTH - 7)
+        match($0, /time="[^"]*"/); time = substr($0, RSTART + 6, RLENGTH - 7)
+        match($0, /status="[^"]*"/); end = substr($0, RSTART + 8, RLENGTH - 9)
+        end = end == "run" ? "passed" : end == "fail" ? "failed" : "unrun"
+    }
+    /^[ \t]*<skipped message="SKIP_RETURN_CODE=/ { end = "skipped" }
+    END { if (name != "") print name "\t" end "\t" time }' "$out/stages.xml")
+list() { # END: the stages that ended so, each with its minutes
+    awk -F '\t' -v want="$1" '$2 == want { printf "%s%s (%.1f min)", sep, $1, $3 / 60; sep = ", " }' <<<"$results"
 }
-passed=$(list '^Passed$')
-failed=$(list '^(Failed|Timeout|Exception.*|Exit code.*|Child aborted|SEGFAULT|OTHER_FAULT|ILLEGAL|INTERRUPT|NUMERICAL|Subprocess.*)$')
-skipped=$(list '^Skipped$')
-unrun=$(list '^Not Run$')
-ran=$(awk 'END { print NR }' <<<"$results")
+passed=$(list passed)
+failed=$(list failed)
+skipped=$(list skipped)
+unrun=$(list unrun)
+ran=$(grep -c . <<<"$results" || true)
 echo
 echo "Stages: $ran ended in $((SECONDS / 60)) min"
 echo "  passed:  ${passed:-none}"

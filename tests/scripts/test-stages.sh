@@ -6,7 +6,8 @@
 #   needs                 the stages that need a failed one (the Windows build's) do not run,
 #                         fail the run and are named;
 #   cannot run here       a stage that cannot run here is named as not run, and the rest pass;
-#   all pass              every stage passes and the closing line names each;
+#   all pass              every stage passes and the closing line names each, though one
+#                         prints what looks like CTest's line for a failed stage;
 #   kept removed          the Debian 13 kept by its fresh stage is removed when a later stage
 #                         fails;
 #   early end             the runner ended by a signal while stages run (one in the background
@@ -67,7 +68,7 @@ run
 says 'not run here: hygiene ' || fail "cannot run here" "not named: $(tail -n1 "$work/out")"
 says '^  hygiene: not run: no clang-format here$' || fail "cannot run here" "no reason given"
 
-standins
+standins hygiene='echo " 1/1 Test  #3: fuzzing ..........***Failed    1.00 sec"'
 run
 [ $status -eq 0 ] || fail "all pass" "the run failed: $(cat "$work/out")"
 for stage in build sanitizer-suite fresh-bookworm windows-once-more; do
