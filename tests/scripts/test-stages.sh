@@ -2,12 +2,12 @@
 # Checks the test command's runner (scripts/stages.sh) with stand-in stages in place of the real
 # ones (the real stages' names, needs and lanes, tests/stages/CMakeLists.txt):
 #   a failure ends it     a stage that fails, the last fresh system's among them, fails the run,
-#                         and the summary names it;
+#                         and the summary names it, and it alone, though its output (printed,
+#                         as a failed stage's is) has what looks like CTest's line for another;
 #   needs                 the stages that need a failed one (the Windows build's) do not run,
 #                         fail the run and are named;
 #   cannot run here       a stage that cannot run here is named as not run, and the rest pass;
-#   all pass              every stage passes and the closing line names each, though one
-#                         prints what looks like CTest's line for a failed stage;
+#   all pass              every stage passes and the closing line names each;
 #   kept removed          the Debian 13 kept by its fresh stage is removed when a later stage
 #                         fails;
 #   early end             the runner ended by a signal while stages run (one in the background
@@ -50,10 +50,11 @@ run() {
 }
 says() { grep -q -e "$1" "$work/out"; }
 
-standins fresh-bookworm='exit 1'
+standins fresh-bookworm='echo " 1/1 Test  #9: fuzzing ..........***Failed    1.00 sec"; exit 1'
 run
 [ $status -ne 0 ] || fail "a failure ends it" "the run passed"
-says '^  failed: *fresh-bookworm ' || fail "a failure ends it" "not named: $(cat "$work/out")"
+says '^  failed: *fresh-bookworm ([0-9.]* min)$' ||
+    fail "a failure ends it" "not named alone: $(grep '^  failed' "$work/out")"
 ! says 'All tests passed' || fail "a failure ends it" "it says all passed"
 
 standins windows-build='exit 3'
@@ -68,7 +69,7 @@ run
 says 'not run here: hygiene ' || fail "cannot run here" "not named: $(tail -n1 "$work/out")"
 says '^  hygiene: not run: no clang-format here$' || fail "cannot run here" "no reason given"
 
-standins hygiene='echo " 1/1 Test  #3: fuzzing ..........***Failed    1.00 sec"'
+standins
 run
 [ $status -eq 0 ] || fail "all pass" "the run failed: $(cat "$work/out")"
 for stage in build sanitizer-suite fresh-bookworm windows-once-more; do
