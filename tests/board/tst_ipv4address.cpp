@@ -45,6 +45,21 @@ private slots:
         QTest::newRow("first part too big") << "0x100.1" << -1LL;
         QTest::newRow("five parts") << "1.2.3.4.5" << -1LL;
         QTest::newRow("empty part") << "1..2" << -1LL;
+        // The common forms, and what is no dotted address at all.
+        QTest::newRow("board default") << "192.168.4.1" << 0xc0a80401LL;
+        QTest::newRow("two parts") << "127.1" << 0x7f000001LL;
+        QTest::newRow("three parts") << "1.2.3" << 0x01020003LL;
+        QTest::newRow("broadcast") << "255.255.255.255" << 0xffffffffLL;
+        QTest::newRow("zero") << "0.0.0.0" << 0LL;
+        QTest::newRow("part too big") << "256.1.1.1" << -1LL;
+        QTest::newRow("trailing blank") << "1.2.3.4 " << -1LL;
+        QTest::newRow("junk after blank") << "1.2.3.4 x" << -1LL;
+        QTest::newRow("leading blank") << " 1.2.3.4" << -1LL;
+        QTest::newRow("trailing dot") << "1.2.3.4." << -1LL;
+        QTest::newRow("empty") << "" << -1LL;
+        QTest::newRow("name") << "localhost" << -1LL;
+        QTest::newRow("IPv6") << "::1" << -1LL;
+        QTest::newRow("non-ASCII digits") << QStringLiteral("\u0661.1.1.1") << -1LL;
     }
     void parse()
     {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Whether a close key has stayed down (KeysHeld), with the keys down told by the test.
+#include "deadline.h"
 #include "window/keysheld.h"
 
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
+#include <bitset>
 #include <optional>
 
 class TestKeysHeld : public QObject {
@@ -45,6 +47,44 @@ private slots:
             loop.quit();
         });
         loop.exec();
+        QCOMPARE(keys.held(), held);
+    }
+
+    void keysHeld_data()
+    {
+        // The keys down (X key codes, "?" where the window system cannot be asked) as the window
+        // first closes, then at the watch's looks, then as the next close comes.
+        QTest::addColumn<QStringList>("downAtLooks");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("held all along") << QStringList {"70", "70", "70", "70"} << true;
+        QTest::newRow("let go, and pressed again before the next close")
+            << QStringList {"70", "70", "", "70"} << false;
+        QTest::newRow("let go before the next close") << QStringList {"70", "70", ""} << false;
+        QTest::newRow("one of two let go") << QStringList {"70 24", "70", "70"} << true;
+        QTest::newRow("none down at the first close") << QStringList {"", "70"} << false;
+        QTest::newRow("not to be asked") << QStringList {"?", "70"} << false;
+        QTest::newRow("not to be asked any more") << QStringList {"70", "?", "70"} << false;
+    }
+
+    // Whether the key of a window's first close has been down ever since, as when Alt+F4 is held
+    // and repeated: a key let go counts as let go even if pressed again before the next close.
+    void keysHeld()
+    {
+        QFETCH(QStringList, downAtLooks);
+        QFETCH(bool, held);
+        int looks = 0;
+        KeysHeld keys(nullptr, [&]() -> std::optional<std::bitset<256>> {
+            const QString &now = downAtLooks[qMin(looks++, int(downAtLooks.size()) - 1)];
+            if (now == QLatin1String("?"))
+                return std::nullopt;
+            std::bitset<256> down;
+            for (const QString &code : now.split(' ', Qt::SkipEmptyParts))
+                down[code.toUInt()] = true;
+            return down;
+        });
+        keys.start();
+        // The watch looks by itself until it has seen every state before the last.
+        QTRY_VERIFY_WITH_TIMEOUT(looks >= downAtLooks.size() - 1, WaitDeadlineMs);
         QCOMPARE(keys.held(), held);
     }
 };

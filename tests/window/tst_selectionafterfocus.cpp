@@ -101,6 +101,44 @@ private slots:
         QCoreApplication::processEvents(); // the selection follows Qt's report of the focus
         QCOMPARE(edit.selectedText(), selects ? edit.text() : QString());
     }
+
+    void addressSelectionWithScreenReader_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("a key at once") << "key";
+        QTest::newRow("a click at once") << "click";
+    }
+
+    // With a screen reader on, the field has the focus before its text is selected: Qt reports
+    // the focus as setFocus() returns, and a screen reader then names the field first. The
+    // address is selected right after; a key typed at once still replaces it, and a click at
+    // once still places the caret.
+    void addressSelectionWithScreenReader()
+    {
+        QFETCH(QString, then);
+        QLineEdit edit(QStringLiteral("192.168.4.1"));
+        new SelectionAfterFocus(&edit, [] { return true; });
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit, WaitDeadlineMs));
+        edit.activateWindow(); // no window manager here to do it
+        QVERIFY(QTest::qWaitForWindowActive(&edit, WaitDeadlineMs));
+        edit.clearFocus();
+        edit.setFocus(Qt::BacktabFocusReason);
+        QVERIFY(edit.hasFocus());
+        QCOMPARE(edit.selectedText(), QString()); // when Qt reports the focus
+        if (then == "key") {
+            QTest::keyClick(&edit, Qt::Key_7);
+            QCOMPARE(edit.text(), QStringLiteral("7"));
+        } else if (then == "click") {
+            QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(3, edit.height() / 2));
+            QTest::qWait(0);
+            QCOMPARE(edit.selectedText(), QString());
+            QCOMPARE(edit.cursorPosition(), 0);
+        } else {
+            QTRY_COMPARE(edit.selectedText(), QStringLiteral("192.168.4.1"));
+        }
+    }
 };
 
 QTEST_MAIN(TestSelectionAfterFocus)

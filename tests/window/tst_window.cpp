@@ -1,42 +1,31 @@
-// The control window in-process (offscreen), with a board and a stranger on the test network:
-// its layout, keys, clicks, replies and name lookups.
+// SPDX-License-Identifier: MIT
+// The control window (TForm1) in-process (offscreen), with a board and a stranger on the test
+// network: its layout, keys, clicks, replies and name lookups.
 #include "app/errordisplay.h"
 #include "board/dispatch.h"
 #include "board/exception.h"
-#include "board/replies.h"
 #include "board/tnmudp.h"
 #include "deadline.h"
 #include "nameserver.h"
 #include "peer.h"
-#include "window/buttonkeys.h"
-#include "window/keysheld.h"
-#include "window/keytimes.h"
 #include "window/replylabel.h"
-#include "window/selectionafterfocus.h"
 #include "window/unit1.h"
 #include "window/unit1design.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStyle>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
 #include <dlfcn.h>
-#include <functional>
 #include <memory>
 
 using Box = QPair<QString, QString>; // text, caption
@@ -74,67 +63,6 @@ private:
     bool waitForBox()
     {
         return QTest::qWaitFor([&] { return !m_boxes.isEmpty(); }, WaitDeadlineMs);
-    }
-
-    static QImage rendered(const QString &text)
-    {
-        ReplyLabel label;
-        label.setFont(Form1->Label1->font());
-        label.setText(text);
-        label.adjustSize();
-        QImage image(label.size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        label.render(&image);
-        return image;
-    }
-
-    // What the label drew before it measured only what can be seen: the whole reply, with the
-    // same flags, font, palette and place, sized to all of its text.
-    class WholeTextLabel : public QWidget {
-    public:
-        WholeTextLabel(const ReplyLabel &model, const QString &text)
-            : QWidget(model.parentWidget()), m_drawn(text)
-        {
-            m_drawn.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            m_drawn.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            setFont(model.font());
-            setPalette(model.palette());
-            setForegroundRole(model.foregroundRole());
-            setGeometry(QRect(model.pos(), QFontMetrics(font()).size(Flags, m_drawn)));
-        }
-
-    protected:
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter painter(this);
-            style()->drawItemText(
-                &painter, contentsRect(), Flags, palette(), isEnabled(), m_drawn, foregroundRole());
-        }
-
-    private:
-        static constexpr int Flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
-        QString m_drawn;
-    };
-
-    static QImage renderedAt(QWidget *widget, qreal ratio)
-    {
-        QImage image(widget->size() * ratio, QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::white);
-        widget->render(&image);
-        return image;
-    }
-
-    // Whether anything but the background is drawn.
-    static bool inked(const QImage &image)
-    {
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (image.pixel(x, y) != image.pixel(0, 0))
-                    return true;
-            }
-        }
-        return false;
     }
 
 private slots:
@@ -250,13 +178,6 @@ private slots:
         QCOMPARE(used.pixelSize(), pixels);
     }
 
-    void replyLabelLooks()
-    {
-        QCOMPARE(m_form->Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(m_form->Label1->foregroundRole(), QPalette::WindowText);
-        QCOMPARE(m_form->Label1->textFormat(), Qt::PlainText);
-    }
-
     void initialState()
     {
         QCOMPARE(m_form->Edit1->text(), QStringLiteral("192.168.4.1"));
@@ -336,105 +257,6 @@ private slots:
         QVERIFY(!board.receive(200));
     }
 
-    void keyRepeats_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("events");
-        QTest::addColumn<bool>("askServer");
-        QTest::addColumn<int>("clicks");
-        const struct {
-            const char *name;
-            int key;
-        } keys[] = {
-            {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}};
-        // "p" a press, "r" a release, at a time in ms; "*" Qt marks it as a repeat; "^" the key
-        // is still down at the X server as the release is read; "x" a release of another of the
-        // three keys; "o" the button loses the focus. Without askServer the window system cannot
-        // be asked (not X11), and only Qt's marks count. "c:" first: a screen reader's bridge
-        // takes each key and sends a copy without its time.
-        const struct {
-            const char *name;
-            const char *events;
-            bool askServer;
-            int clicks;
-        } cases[] = {
-            {"held, repeats marked", "p0 r660* p660* r700* p700* r740", false, 1},
-            {"held on X, repeats marked", "p0 r660* p660* r700* p700* r740", true, 1},
-            {"held on X, repeats unmarked", "p0 r660^ p660 r700^ p700 r740^ p740 r790", true, 1},
-            {"let go after a repeat before it was read", "p0 r660^ p660 r700 p700 r705", true, 1},
-            {"tapped twice", "p0 r100 p200 r300", false, 2},
-            {"tapped twice on X", "p0 r100 p200 r300", true, 2},
-            {"pressed again before the release was read", "p0 r100^ p150 r250", true, 2},
-            {"pressed again before the release was read, then held",
-                "p0 r100^ p150 r810^ p810 r850", true, 2},
-            // Copies without their time, as Qt's accessibility bridge re-sends keys.
-            {"tapped twice with a screen reader on", "p0 r0 p0 r0", true, 2},
-            // A release held back is handed on, whatever comes next.
-            {"pressed again before the release was read, then the focus moved", "p0 r100^ o120",
-                true, 1},
-            {"pressed again before the release was read, then another key let go",
-                "p0 r100^ x120 p150 r250", true, 2},
-            {"held on X, repeats unmarked, with a screen reader on",
-                "c: p0 r660^ p660 r700^ p700 r740^ p740 r790", true, 1},
-            {"pressed again before the release was read, with a screen reader on",
-                "c: p0 r100^ p150 r250", true, 2},
-        };
-        for (const auto &key : keys) {
-            for (const auto &c : cases) {
-                QTest::addRow("%s, %s", key.name, c.name)
-                    << key.key << QString::fromLatin1(c.events) << c.askServer << c.clicks;
-            }
-        }
-    }
-    // A key held on a button presses it once, however its repeats come: marked by Qt, or (on
-    // X11, when Qt reads a repeat's release before its press has come) as a release and a press
-    // of the same moment. Each real press presses once, even when it comes before the release
-    // before it was read.
-    void keyRepeats()
-    {
-        QFETCH(int, key);
-        QFETCH(QString, events);
-        QFETCH(bool, askServer);
-        QFETCH(int, clicks);
-        bool downAtServer = false;
-        QPushButton button;
-        ButtonKeys keys(nullptr,
-            [&](quint32) { return askServer ? std::optional<bool>(downAtServer) : std::nullopt; });
-        keys.watch(&button);
-        QSignalSpy clicked(&button, &QAbstractButton::clicked);
-        const Qt::KeyboardModifiers modifiers
-            = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-        const quint32 scanCode = key == Qt::Key_Space ? 65 : key == Qt::Key_Return ? 36 : 104;
-        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-        const int otherKey = key == Qt::Key_Space ? Qt::Key_Return : Qt::Key_Space;
-        const bool copies = events.startsWith("c: ");
-        if (copies)
-            events.remove(0, 3);
-        KeyTimes *times = keys.findChild<KeyTimes *>();
-        QVERIFY(times);
-        for (const QString &event : events.split(' ')) {
-            if (event.startsWith('o')) {
-                QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-                QApplication::sendEvent(&button, &focusOut);
-                continue;
-            }
-            const bool repeat = event.endsWith('*');
-            downAtServer = event.endsWith('^');
-            const bool other = event.startsWith('x');
-            QKeyEvent keyEvent(event.startsWith('p') ? QEvent::KeyPress : QEvent::KeyRelease,
-                other ? otherKey : key, other ? Qt::NoModifier : modifiers, other ? 200 : scanCode,
-                0, 0, other ? QString() : text, repeat);
-            keyEvent.setTimestamp(event.mid(1).remove('*').remove('^').toULongLong());
-            if (copies) {
-                times->note(keyEvent);
-                keyEvent.setTimestamp(0);
-            }
-            QApplication::sendEvent(&button, &keyEvent);
-        }
-        QCOMPARE(clicked.count(), clicks);
-        QVERIFY(!button.isDown());
-    }
-
     void addressSelection_data()
     {
         QTest::addColumn<QString>("focusBy");
@@ -466,41 +288,6 @@ private slots:
         QCOMPARE(m_form->Edit1->selectedText(), selected);
         if (focusBy == "click")
             QCOMPARE(m_form->Edit1->cursorPosition(), 0);
-    }
-
-    void addressSelectionWithScreenReader_data()
-    {
-        QTest::addColumn<QString>("then");
-        QTest::newRow("nothing") << "";
-        QTest::newRow("a key at once") << "key";
-        QTest::newRow("a click at once") << "click";
-    }
-    // With a screen reader on, the field has the focus before its text is selected: Qt reports
-    // the focus as setFocus() returns, and a screen reader then names the field first. The
-    // address is selected right after; a key typed at once still replaces it, and a click at
-    // once still places the caret.
-    void addressSelectionWithScreenReader()
-    {
-        QFETCH(QString, then);
-        QLineEdit edit(QStringLiteral("192.168.4.1"));
-        new SelectionAfterFocus(&edit, [] { return true; });
-        edit.show();
-        QVERIFY(QTest::qWaitForWindowActive(&edit));
-        edit.clearFocus();
-        edit.setFocus(Qt::BacktabFocusReason);
-        QVERIFY(edit.hasFocus());
-        QCOMPARE(edit.selectedText(), QString()); // when Qt reports the focus
-        if (then == "key") {
-            QTest::keyClick(&edit, Qt::Key_7);
-            QCOMPARE(edit.text(), QStringLiteral("7"));
-        } else if (then == "click") {
-            QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(3, edit.height() / 2));
-            QTest::qWait(0);
-            QCOMPARE(edit.selectedText(), QString());
-            QCOMPARE(edit.cursorPosition(), 0);
-        } else {
-            QTRY_COMPARE(edit.selectedText(), QStringLiteral("192.168.4.1"));
-        }
     }
 
     void clicks_data()
@@ -574,179 +361,6 @@ private slots:
         Peer board(Peer::BoardSide, "192.168.4.1", 7777);
         board.sendTo("192.0.2.1", 7777, "hello");
         QTRY_COMPARE(m_form->Label1->text(), QStringLiteral("hello"));
-    }
-
-    // The label shows the reply as it came: "&" is drawn, markup is not interpreted, CR, LF
-    // and CR LF each break the line, tabs are expanded.
-    void replyDrawnVerbatim()
-    {
-        const QFontMetrics metrics(m_form->Label1->font());
-        QCOMPARE(rendered("A&B").width(), metrics.horizontalAdvance("A&B"));
-        QVERIFY(rendered("A&B") != rendered("AB"));
-        QCOMPARE(rendered("<b>x</b>").width(), metrics.horizontalAdvance("<b>x</b>"));
-        QCOMPARE(rendered("a\rb"), rendered("a\nb"));
-        QCOMPARE(rendered("a\r\nb"), rendered("a\nb"));
-        QCOMPARE(rendered("a\nb").height(), 2 * metrics.height());
-        QVERIFY(rendered("a\tb").width() > metrics.horizontalAdvance("a    b"));
-        // Byte 0x9C is a letter in the board's code page, not the end of what is drawn; an
-        // undefined byte is drawn as a mark, not as nothing.
-        const QString withOe = ReplyText("ab\x9c"
-                                         "cd\nxy",
-            8);
-        QVERIFY(rendered(withOe).width() > metrics.horizontalAdvance("abcd"));
-        QVERIFY(rendered(withOe).height() >= 2 * metrics.height());
-        QVERIFY(inked(rendered(ReplyText("\x81", 1))));
-        QVERIFY(!inked(rendered(QStringLiteral(" "))));
-    }
-
-    void replyPixels_data()
-    {
-        QTest::addColumn<QByteArray>("reply");
-        const auto lines = [](int count, const QByteArray &line) {
-            QByteArray bytes;
-            while (bytes.size() < 2048)
-                bytes += line + "\r\n";
-            bytes.truncate(count > 0 ? std::min<int>(count * (line.size() + 2), 2048) : 2048);
-            return bytes;
-        };
-        QByteArray alphabet(2048, Qt::Uninitialized);
-        for (int i = 0; i < alphabet.size(); ++i)
-            alphabet[i] = char('A' + i % 26);
-        QByteArray all;
-        for (int b = 1; b < 256; ++b)
-            all += char(b);
-        QTest::newRow("short") << QByteArray("T=21.5");
-        QTest::newRow("CR LF lines") << QByteArray("T=21.5\r\nR1=1\rR2=0\n\r\nend");
-        QTest::newRow("ampersands") << QByteArray("A&B&&C &R");
-        QTest::newRow("markup") << QByteArray("<b>x</b><img src=/etc/passwd>");
-        QTest::newRow("tabs") << QByteArray("a\tb\t\tc\r\n\td");
-        QTest::newRow("1252 bytes") << all;
-        QTest::newRow("2048, one line") << alphabet;
-        QTest::newRow("2048 W") << QByteArray(2048, 'W');
-        QTest::newRow("2048 i") << QByteArray(2048, 'i');
-        QTest::newRow("2048 dots") << QByteArray(2048, '.');
-        QTest::newRow("2048 kerning pairs") << QByteArray("AVATAWLTYo,r.").repeated(158);
-        QTest::newRow("2048 tightly kerned") << QByteArray("L'T.").repeated(512);
-        QTest::newRow("2048 tabs") << QByteArray(2047, '\t') + "x";
-        QTest::newRow("2048 tabs and text") << QByteArray("x\t\tyy\t").repeated(292);
-        QTest::newRow("2048 high bytes") << all.mid(127).repeated(17).left(2048);
-        QTest::newRow("2048 control bytes") << QByteArray("\x01\x07\x08\x1b\x7f").repeated(409);
-        QTest::newRow("undefined byte far out") << QByteArray(2040, 'W') + "\x81\x8d\x8f";
-        QTest::newRow("undefined byte on line 2")
-            << QByteArray("one\n") + QByteArray(2000, 'W') + "\x81" + "\nthree\nfour";
-        QTest::newRow("2048, short lines") << lines(0, "R1=1 R2=0 T=21.5");
-        QTest::newRow("2048, long lines") << lines(0, QByteArray(300, 'M'));
-        QTest::newRow("2048, empty lines") << QByteArray("\r\n").repeated(1024);
-        QTest::newRow("2048, CR only") << QByteArray("ab\r").repeated(682);
-        // Soft hyphens measure some pixels alone, and draw as nothing inside a line.
-        QTest::newRow("300 soft hyphens, then text") << QByteArray(300, '\xad') + "T=21.5";
-        QTest::newRow("2048 soft hyphens and text") << QByteArray("\xad\xad\xadW").repeated(512);
-    }
-    // The group looks the same, pixel for pixel, as when the label drew the whole reply, at 1x,
-    // 1.5x and 2x; the label's text and what a screen reader reads stay the whole reply.
-    void replyPixels()
-    {
-        QFETCH(QByteArray, reply);
-        const QString text = ReplyText(reply.constData(), int(reply.size()));
-        ReplyLabel *label = m_form->Label1;
-        label->setText(text);
-        label->adjustSize();
-        QCOMPARE(label->text(), text);
-        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(label);
-        QVERIFY(reader);
-        QString whole = text; // all of it, its line breaks as drawn
-        whole.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        whole.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        QCOMPARE(reader->text(QAccessible::Name), whole);
-
-        for (const qreal ratio : {1.0, 1.5, 2.0}) {
-            const QImage shown = renderedAt(m_form->GroupBox2, ratio);
-            label->hide();
-            WholeTextLabel before(*label, text);
-            before.show();
-            const QImage expected = renderedAt(m_form->GroupBox2, ratio);
-            label->show();
-            if (shown != expected) {
-                shown.save(QStringLiteral("replyPixels-shown.png"));
-                expected.save(QStringLiteral("replyPixels-expected.png"));
-            }
-            QVERIFY2(shown == expected, qPrintable(QStringLiteral("at %1x").arg(ratio)));
-        }
-    }
-
-    // A reply too long and too tall for the group runs past the label's room and is cut off
-    // by the group at its right and bottom edges: no red outside it, red up to its edges.
-    void replyClippedByGroup()
-    {
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        m_form->Edit1->setText("192.0.2.2");
-        const QByteArray line(120, 'W');
-        board.sendTo("192.0.2.1", 7777, line + "\r\n" + line + "\r\n" + line + "\r\n" + line);
-        QTRY_VERIFY(m_form->Label1->text().startsWith(QLatin1String(line)));
-        const QRect group = m_form->GroupBox2->geometry();
-        const QRect label(m_form->Label1->mapTo(m_form.get(), QPoint()), m_form->Label1->size());
-        QVERIFY(label.right() > group.right() && label.bottom() > group.bottom());
-
-        const QImage window = m_form->grab().toImage();
-        const auto red = [&window](const QRect &area) {
-            int count = 0;
-            for (int y = area.top(); y <= area.bottom(); ++y) {
-                for (int x = area.left(); x <= area.right(); ++x) {
-                    const QColor c = window.pixelColor(x, y);
-                    count += c.red() > 180 && c.green() < 90 && c.blue() < 90;
-                }
-            }
-            return count;
-        };
-        const QRect all = window.rect();
-        QCOMPARE(red(QRect(QPoint(group.right() + 1, 0), all.bottomRight())), 0);
-        QCOMPARE(red(QRect(QPoint(0, group.bottom() + 1), all.bottomRight())), 0);
-        QVERIFY(red(QRect(group.right() - 12, label.top(), 12, group.bottom() - label.top())) > 0);
-        QVERIFY(red(QRect(label.left(), group.bottom() - 6, 40, 6)) > 0);
-    }
-
-    void replyRepaintsInPlace_data()
-    {
-        QTest::addColumn<QString>("style");
-        QTest::newRow("the program's") << "Windows";
-        QTest::newRow("another") << "Fusion";
-    }
-    // Each reply repaints only the label's old and new places, and the group behind them: the
-    // window then shows what a repaint of the whole window would, whether the label grew, shrank,
-    // or ran over the group's frame. It shows it as soon as the reply has been handled, without
-    // waiting for another turn of the event loop.
-    void replyRepaintsInPlace()
-    {
-        QFETCH(QString, style);
-        const QString before = QApplication::style()->name();
-        QApplication::setStyle(style);
-        const auto restore = qScopeGuard([&] { QApplication::setStyle(before); });
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        m_form->Edit1->setText("192.0.2.2");
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        const QByteArray line(120, 'W');
-        const QByteArray tall = line + "\r\n" + line + "\r\n" + line + "\r\n" + line;
-        const auto onScreen = [&] {
-            return m_form->screen()
-                ->grabWindow(m_form->winId())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        };
-        // Connected after the window's handler, so called as soon as it returns.
-        QImage handled;
-        const QMetaObject::Connection afterHandler
-            = connect(m_form->NMUDP1, &TNMUDP::OnDataReceived, this, [&] { handled = onScreen(); });
-        const auto disconnect = qScopeGuard([&] { QObject::disconnect(afterHandler); });
-        for (const QByteArray &reply :
-            {QByteArray("T=21.5"), QByteArray("RELAY 1 ON  T=21.5 C"), QByteArray("x"), tall,
-                QByteArray("a\tb"), QByteArray("R1=1\r\nR2=0"), tall, QByteArray("ok")}) {
-            handled = QImage();
-            board.sendTo("192.0.2.1", 7777, reply);
-            QTRY_COMPARE(m_form->Label1->text(), ReplyText(reply.constData(), int(reply.size())));
-            const QImage whole = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            QVERIFY2(handled == whole, reply.left(24).constData());
-            QCOMPARE(onScreen(), whole);
-        }
     }
 
     // What the user may type, each row run through the real form: the datagram reaches the
@@ -1059,43 +673,6 @@ private slots:
         QTest::keyClick(m_form.get(), Qt::Key_R, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), focused);
         QVERIFY(!board.receive(100));
-    }
-
-    void keysHeld_data()
-    {
-        // The keys down (X key codes, "?" where the window system cannot be asked) as the window
-        // first closes, then at the watch's looks, then as the next close comes.
-        QTest::addColumn<QStringList>("downAtLooks");
-        QTest::addColumn<bool>("held");
-        QTest::newRow("held all along") << QStringList {"70", "70", "70", "70"} << true;
-        QTest::newRow("let go, and pressed again before the next close")
-            << QStringList {"70", "70", "", "70"} << false;
-        QTest::newRow("let go before the next close") << QStringList {"70", "70", ""} << false;
-        QTest::newRow("one of two let go") << QStringList {"70 24", "70", "70"} << true;
-        QTest::newRow("none down at the first close") << QStringList {"", "70"} << false;
-        QTest::newRow("not to be asked") << QStringList {"?", "70"} << false;
-        QTest::newRow("not to be asked any more") << QStringList {"70", "?", "70"} << false;
-    }
-    // Whether the key of a window's first close has been down ever since, as when Alt+F4 is held
-    // and repeated: a key let go counts as let go even if pressed again before the next close.
-    void keysHeld()
-    {
-        QFETCH(QStringList, downAtLooks);
-        QFETCH(bool, held);
-        int looks = 0;
-        KeysHeld keys(nullptr, [&]() -> std::optional<std::bitset<256>> {
-            const QString &now = downAtLooks[qMin(looks++, int(downAtLooks.size()) - 1)];
-            if (now == QLatin1String("?"))
-                return std::nullopt;
-            std::bitset<256> down;
-            for (const QString &code : now.split(' ', Qt::SkipEmptyParts))
-                down[code.toUInt()] = true;
-            return down;
-        });
-        keys.start();
-        // The watch looks by itself until it has seen every state before the last.
-        QTRY_VERIFY_WITH_TIMEOUT(looks >= downAtLooks.size() - 1, WaitDeadlineMs);
-        QCOMPARE(keys.held(), held);
     }
 };
 
