@@ -4,6 +4,7 @@
 #include "panel.h"
 #include "peer.h"
 #include "screenreader.h"
+#include "testnet.h"
 
 #include <QFile>
 #include <QProcess>
@@ -458,8 +459,9 @@ private slots:
         const GRef<AtspiEditableText> field(
             atspi_accessible_get_editable_text_iface(m_addressField.get()));
         QVERIFY(field);
-        QVERIFY(atspi_editable_text_set_text_contents(field.get(), "192.0.2.2", nullptr));
-        QTRY_COMPARE_WITH_TIMEOUT(text(m_addressField.get()), QStringLiteral("192.0.2.2"), WaitMs);
+        QVERIFY(atspi_editable_text_set_text_contents(field.get(), TestNet::Board, nullptr));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            text(m_addressField.get()), QString::fromLatin1(TestNet::Board), WaitMs);
     }
 
     void command_data()
@@ -485,18 +487,18 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, heard);
 
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         QVERIFY(board.isOpen());
         press(button);
         const auto datagram = board.receive(WaitMs);
         QVERIFY2(datagram, "nothing reached the board");
         QCOMPARE(datagram->bytes, sent);
-        QCOMPARE(datagram->fromIP, QStringLiteral("192.0.2.1"));
+        QCOMPARE(datagram->fromIP, QString::fromLatin1(TestNet::Panel));
         QCOMPARE(datagram->fromPort, quint16(7777));
 
         const QString before = text(m_replyLabel.get());
         m_events.clear();
-        board.sendTo("192.0.2.1", 7777, reply);
+        board.sendTo(TestNet::Panel, 7777, reply);
         // The label's text becomes the reply in place of the one before, and the notification
         // shows anew: what Orca speaks.
         const QString inserted = QStringLiteral("object:text-changed:insert");
@@ -522,9 +524,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("firstWord"); // the word at offset 0
         QTest::addColumn<QString>("lastWord"); // the word at the end, where typing leaves the caret
-        QTest::newRow("address field") << false << QByteArray() << "192.0.2.2"
-                                       << "192.0.2.2"
-                                       << "192.0.2.2";
+        QTest::newRow("address field")
+            << false << QByteArray() << TestNet::Board << TestNet::Board << TestNet::Board;
         QTest::newRow("label, empty reply") << true << QByteArray("") << ""
                                             << ""
                                             << "";
@@ -549,9 +550,9 @@ private slots:
         QFETCH(QString, lastWord);
         const GRef<AtspiAccessible> &object = label ? m_replyLabel : m_addressField;
         if (label) {
-            Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+            Peer board(Peer::BoardSide, TestNet::Board, 7777);
             QVERIFY(board.isOpen());
-            board.sendTo("192.0.2.1", 7777, reply);
+            board.sendTo(TestNet::Panel, 7777, reply);
             QTRY_COMPARE_WITH_TIMEOUT(text(m_replyLabel.get()), shown, WaitMs);
         }
         QCOMPARE(text(object.get()), shown);
@@ -576,12 +577,12 @@ private slots:
             return;
 
         // The window is live: a press goes out and its reply shows.
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         press("RELE2OFF");
         const auto datagram = board.receive(WaitMs);
         QVERIFY2(datagram, "nothing reached the board");
         QCOMPARE(datagram->bytes, QByteArray("!SetR0_2\r"));
-        board.sendTo("192.0.2.1", 7777, "R2 OFF");
+        board.sendTo(TestNet::Panel, 7777, "R2 OFF");
         QTRY_COMPARE_WITH_TIMEOUT(text(m_replyLabel.get()), QStringLiteral("R2 OFF"), WaitMs);
     }
 };

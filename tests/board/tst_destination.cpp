@@ -1,6 +1,7 @@
 // How the endpoint reads the address field: nothing to send to, an address sent at once, or a
 // name to look up.
 #include "board/destination.h"
+#include "testnet.h"
 
 #include <QTest>
 
@@ -33,7 +34,8 @@ private slots:
         QTest::newRow("dotted") << "192.168.4.1" << dotted << 0xc0a80401LL << "";
         QTest::newRow("short form") << "127.1" << dotted << 0x7f000001LL << "";
         QTest::newRow("dotted between blanks and tabs")
-            << "\t 192.0.2.2 \t" << dotted << 0xc0000202LL << "";
+            << QStringLiteral("\t %1 \t").arg(TestNet::Board) << dotted
+            << qint64(TestNet::BoardIPv4) << "";
         QTest::newRow("one character") << "7" << dotted << 7LL << "";
         QTest::newRow("one character after a blank") << " 7" << dotted << 7LL << "";
         QTest::newRow("name") << "board.test" << name << 0LL << "board.test";

@@ -8,6 +8,7 @@
 #include "deadline.h"
 #include "nameserver.h"
 #include "peer.h"
+#include "testnet.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -36,15 +37,17 @@ private slots:
         QTest::addColumn<QByteArray>("ascii"); // what the name server is asked, and answers
         QTest::addColumn<qint64>("address");
         QTest::newRow("ASCII") << "board-one.example" << QByteArray("board-one.example")
-                               << 0xc0000202LL;
+                               << qint64(TestNet::BoardIPv4);
         QTest::newRow("Latin") << QStringLiteral("t\u00ebst.example")
-                               << QByteArray("xn--tst-jma.example") << 0xc0000202LL;
+                               << QByteArray("xn--tst-jma.example") << qint64(TestNet::BoardIPv4);
         QTest::newRow("capitals") << QStringLiteral("T\u00cbST.Example")
-                                  << QByteArray("xn--tst-jma.example") << 0xc0000203LL;
+                                  << QByteArray("xn--tst-jma.example")
+                                  << qint64(TestNet::StrangerIPv4);
         QTest::newRow("Cyrillic") << QStringLiteral("\u043f\u0440\u0438\u043c\u0435\u0440.test")
-                                  << QByteArray("xn--e1afmkfd.test") << 0xc0000202LL;
-        QTest::newRow("every label") << QStringLiteral("b\u00fccher.t\u00ebst")
-                                     << QByteArray("xn--bcher-kva.xn--tst-jma") << 0xc0000203LL;
+                                  << QByteArray("xn--e1afmkfd.test") << qint64(TestNet::BoardIPv4);
+        QTest::newRow("every label")
+            << QStringLiteral("b\u00fccher.t\u00ebst") << QByteArray("xn--bcher-kva.xn--tst-jma")
+            << qint64(TestNet::StrangerIPv4);
     }
     void names()
     {
@@ -88,14 +91,14 @@ private slots:
             Dispatch([&] { queue.push(QString::fromLatin1(name), 7777, "!SetR1_1\r"); });
             mostThreads = qMax(mostThreads, Threads());
         }
-        Dispatch([&] { queue.push(QStringLiteral("192.0.2.9"), 7777, "!SetR0_1\r"); });
+        Dispatch([&] { queue.push(QString::fromLatin1(TestNet::Nobody), 7777, "!SetR0_1\r"); });
         QVERIFY(QTest::qWaitFor(
             [&] {
                 mostThreads = qMax(mostThreads, Threads());
                 return !sent.isEmpty();
             },
             20000));
-        QCOMPARE(sent, QStringList {"192.0.2.9 !SetR0_1\r"});
+        QCOMPARE(sent, QStringList {QString::fromLatin1(TestNet::Nobody) + " !SetR0_1\r"});
         QCOMPARE(m_shown, QStringList(20, QStringLiteral("Host Lookup Canceled")));
         QVERIFY2(mostThreads <= threadsBefore + HostLookup::MaxThreads,
             qPrintable(

@@ -2,6 +2,7 @@
 // A datagram's reply text (ReplyText: up to the first NUL, one character per byte of the
 // Western Windows code page) and whether it comes from the board (IsFromBoard).
 #include "board/replies.h"
+#include "testnet.h"
 
 #include <QTest>
 
@@ -52,11 +53,14 @@ private slots:
             << "192.168.4.1" << -1LL << "192.168.4.1" << true;
         QTest::newRow("short form in the field") << "127.0.0.1" << -1LL << "127.1" << true;
         QTest::newRow("answer to a name") << "127.0.0.1" << 0x7f000001LL << "localhost" << true;
-        QTest::newRow("field edited since") << "192.0.2.2" << 0xc0000202LL << "192.0.2.7" << true;
-        QTest::newRow("newly typed board") << "192.0.2.7" << 0xc0000202LL << "192.0.2.7" << true;
-        QTest::newRow("stranger") << "192.0.2.3" << 0xc0000202LL << "192.0.2.2" << false;
+        QTest::newRow("field edited since")
+            << TestNet::Board << qint64(TestNet::BoardIPv4) << TestNet::Nobody << true;
+        QTest::newRow("newly typed board")
+            << TestNet::Nobody << qint64(TestNet::BoardIPv4) << TestNet::Nobody << true;
+        QTest::newRow("stranger") << TestNet::Stranger << qint64(TestNet::BoardIPv4)
+                                  << TestNet::Board << false;
         QTest::newRow("name never sent to") << "127.0.0.1" << -1LL << "localhost" << false;
-        QTest::newRow("empty field") << "192.0.2.3" << -1LL << "" << false;
+        QTest::newRow("empty field") << TestNet::Stranger << -1LL << "" << false;
     }
 
     void senderRule()

@@ -4,6 +4,7 @@
 // openbox) and natively under Wayland (mutter), each on its own session bus.
 #include "panel.h"
 #include "peer.h"
+#include "testnet.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -432,20 +433,20 @@ private slots:
     // current line, and when the focus comes back to the field.
     void typedAddress()
     {
-        QVERIFY(m_keyboard->type(QStringLiteral("192.0.2.2")));
+        QVERIFY(m_keyboard->type(QString::fromLatin1(TestNet::Board)));
         QVERIFY(m_keyboard->press(QStringLiteral("KP_Up")));
-        QVERIFY2(await(QStringLiteral("192.0.2.2")), transcript().constData());
+        QVERIFY2(await(QString::fromLatin1(TestNet::Board)), transcript().constData());
         QVERIFY(m_keyboard->press(QStringLiteral("Tab")));
         QVERIFY2(await(QStringLiteral("GET TEMP button")), transcript().constData());
         QVERIFY(m_keyboard->press(QStringLiteral("shift+Tab")));
-        checkFieldFocused(QStringLiteral("192.0.2.2"));
+        checkFieldFocused(QString::fromLatin1(TestNet::Board));
     }
 
     // A command from RELE1ON: the board's reply is spoken while the focus stays on the button,
     // and the same reply again is spoken again.
     void reply()
     {
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         QVERIFY(board.isOpen());
         QVERIFY(m_keyboard->press(QStringLiteral("Tab")));
         QVERIFY2(await(QStringLiteral("GET TEMP button")), transcript().constData());
@@ -457,7 +458,7 @@ private slots:
             const auto datagram = board.receive(left());
             QVERIFY2(datagram, "nothing reached the board");
             QCOMPARE(datagram->bytes, QByteArray("!SetR1_1\r"));
-            board.sendTo("192.0.2.1", 7777, "R1 ON");
+            board.sendTo(TestNet::Panel, 7777, "R1 ON");
             QVERIFY2(await(QStringLiteral("notification R1 ON")), transcript().constData());
         }
         // No focus change on the way: the reply came while the focus stayed on the button.
@@ -474,7 +475,7 @@ private slots:
                 transcript().constData());
         }
         QVERIFY(m_keyboard->press(QStringLiteral("Tab")));
-        checkFieldFocused(QStringLiteral("192.0.2.2"));
+        checkFieldFocused(QString::fromLatin1(TestNet::Board));
     }
 };
 

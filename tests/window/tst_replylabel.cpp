@@ -8,6 +8,7 @@
 #include "board/tnmudp.h"
 #include "deadline.h"
 #include "peer.h"
+#include "testnet.h"
 #include "window/replylabel.h"
 #include "window/unit1.h"
 
@@ -219,10 +220,10 @@ private slots:
     // by the group at its right and bottom edges: no red outside it, red up to its edges.
     void replyClippedByGroup()
     {
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        m_form->Edit1->setText("192.0.2.2");
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
+        m_form->Edit1->setText(TestNet::Board);
         const QByteArray line(120, 'W');
-        board.sendTo("192.0.2.1", 7777, line + "\r\n" + line + "\r\n" + line + "\r\n" + line);
+        board.sendTo(TestNet::Panel, 7777, line + "\r\n" + line + "\r\n" + line + "\r\n" + line);
         QTRY_VERIFY(m_form->Label1->text().startsWith(QLatin1String(line)));
         const QRect group = m_form->GroupBox2->geometry();
         const QRect label(m_form->Label1->mapTo(m_form.get(), QPoint()), m_form->Label1->size());
@@ -263,8 +264,8 @@ private slots:
         const QString before = QApplication::style()->name();
         QApplication::setStyle(style);
         const auto restore = qScopeGuard([&] { QApplication::setStyle(before); });
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        m_form->Edit1->setText("192.0.2.2");
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
+        m_form->Edit1->setText(TestNet::Board);
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         const QByteArray line(120, 'W');
         const QByteArray tall = line + "\r\n" + line + "\r\n" + line + "\r\n" + line;
@@ -283,7 +284,7 @@ private slots:
             {QByteArray("T=21.5"), QByteArray("RELAY 1 ON  T=21.5 C"), QByteArray("x"), tall,
                 QByteArray("a\tb"), QByteArray("R1=1\r\nR2=0"), tall, QByteArray("ok")}) {
             handled = QImage();
-            board.sendTo("192.0.2.1", 7777, reply);
+            board.sendTo(TestNet::Panel, 7777, reply);
             QTRY_COMPARE(m_form->Label1->text(), ReplyText(reply.constData(), int(reply.size())));
             const QImage whole = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
             QVERIFY2(handled == whole, reply.left(24).constData());

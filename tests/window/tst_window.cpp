@@ -8,6 +8,7 @@
 #include "deadline.h"
 #include "nameserver.h"
 #include "peer.h"
+#include "testnet.h"
 #include "window/replylabel.h"
 #include "window/unit1.h"
 #include "window/unit1design.h"
@@ -242,10 +243,10 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QByteArray, wire);
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         QVERIFY(board.isOpen());
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("192.0.2.2"));
-        QCOMPARE(m_form->Edit1->text(), QStringLiteral("192.0.2.2"));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(TestNet::Board));
+        QCOMPARE(m_form->Edit1->text(), QString::fromLatin1(TestNet::Board));
         for (int i = 0; i < tabs; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *button = QApplication::focusWidget();
@@ -310,7 +311,7 @@ private slots:
         const auto got = board.receive();
         QVERIFY(got);
         QCOMPARE(got->bytes, wire);
-        QCOMPARE(got->fromIP, QStringLiteral("192.0.2.1"));
+        QCOMPARE(got->fromIP, QString::fromLatin1(TestNet::Panel));
         QCOMPARE(got->fromPort, quint16(7777));
         QVERIFY(!board.receive(200));
         QVERIFY(m_boxes.isEmpty());
@@ -318,11 +319,11 @@ private slots:
 
     void addressEditedBetweenPresses()
     {
-        Peer first(Peer::BoardSide, "192.0.2.2", 7777);
-        Peer second(Peer::BoardSide, "192.0.2.3", 7777);
-        m_form->Edit1->setText("192.0.2.2");
+        Peer first(Peer::BoardSide, TestNet::Board, 7777);
+        Peer second(Peer::BoardSide, TestNet::Stranger, 7777);
+        m_form->Edit1->setText(TestNet::Board);
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
-        m_form->Edit1->setText("192.0.2.3");
+        m_form->Edit1->setText(TestNet::Stranger);
         QTest::mouseClick(m_form->Button3, Qt::LeftButton);
         const auto a = first.receive();
         const auto b = second.receive();
@@ -335,22 +336,22 @@ private slots:
     // Replies from the board replace the label's text; a stranger's never show.
     void replies()
     {
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        Peer stranger(Peer::BoardSide, "192.0.2.3", 5000);
-        m_form->Edit1->setText("192.0.2.2");
-        board.sendTo("192.0.2.1", 7777, "T=21.5\r\n");
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
+        Peer stranger(Peer::BoardSide, TestNet::Stranger, 5000);
+        m_form->Edit1->setText(TestNet::Board);
+        board.sendTo(TestNet::Panel, 7777, "T=21.5\r\n");
         QTRY_COMPARE(m_form->Label1->text(), QStringLiteral("T=21.5\r\n"));
         QVERIFY(m_form->Label1->height() > 2 * QFontMetrics(m_form->Label1->font()).height() - 4);
 
-        board.sendTo("192.0.2.1", 7777, QByteArray("R1=1\0junk", 9));
+        board.sendTo(TestNet::Panel, 7777, QByteArray("R1=1\0junk", 9));
         QTRY_COMPARE(m_form->Label1->text(), QStringLiteral("R1=1"));
         QSignalSpy arrivals(m_form->NMUDP1, &TNMUDP::OnDataReceived);
-        stranger.sendTo("192.0.2.1", 7777, "spoofed");
+        stranger.sendTo(TestNet::Panel, 7777, "spoofed");
         QVERIFY(arrivals.wait());
-        QCOMPARE(arrivals.first().at(2).toString(), QStringLiteral("192.0.2.3"));
+        QCOMPARE(arrivals.first().at(2).toString(), QString::fromLatin1(TestNet::Stranger));
         QCOMPARE(m_form->Label1->text(), QStringLiteral("R1=1"));
 
-        board.sendTo("192.0.2.1", 7777, QByteArray());
+        board.sendTo(TestNet::Panel, 7777, QByteArray());
         QTRY_COMPARE(m_form->Label1->text(), QString());
         QVERIFY(m_boxes.isEmpty());
     }
@@ -359,7 +360,7 @@ private slots:
     void replyBeforeAnyPress()
     {
         Peer board(Peer::BoardSide, "192.168.4.1", 7777);
-        board.sendTo("192.0.2.1", 7777, "hello");
+        board.sendTo(TestNet::Panel, 7777, "hello");
         QTRY_COMPARE(m_form->Label1->text(), QStringLiteral("hello"));
     }
 
@@ -372,8 +373,7 @@ private slots:
         QTest::addColumn<QString>("outcome"); // "board", "self", or the error box's text
         const QString null = QStringLiteral("Null Remote Address.");
         const QString canceled = QStringLiteral("Host Lookup Canceled.");
-        QTest::newRow("dotted board") << "192.0.2.2"
-                                      << "board";
+        QTest::newRow("dotted board") << TestNet::Board << "board";
         QTest::newRow("board by name") << "board.test"
                                        << "board";
         QTest::newRow("name in capitals") << "BOARD.TEST"
@@ -397,12 +397,12 @@ private slots:
         QTest::newRow("IPv6 loopback") << "::1" << canceled;
         QTest::newRow("name with only IPv6") << "v6only.test" << canceled;
         QTest::newRow("300-character name") << QString(300, 'a') << canceled;
-        QTest::newRow("blanks around address") << " 192.0.2.2 "
-                                               << "board";
+        QTest::newRow("blanks around address")
+            << QStringLiteral(" %1 ").arg(TestNet::Board) << "board";
         QTest::newRow("trailing dot") << "board.test." << canceled;
         QTest::newRow("blank inside") << "board test" << canceled;
         QTest::newRow("URL") << "http://board.test" << canceled;
-        QTest::newRow("with port") << "192.0.2.2:7777" << canceled;
+        QTest::newRow("with port") << QStringLiteral("%1:7777").arg(TestNet::Board) << canceled;
         QTest::newRow("non-ASCII") << QStringLiteral("реле.test") << canceled;
         QTest::newRow("format characters") << "%s%n%x" << canceled;
         QTest::newRow("reserved .invalid") << "relay.invalid" << canceled;
@@ -418,7 +418,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(QString, outcome);
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         m_form->Edit1->setText(address);
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
         if (outcome == "board") {
@@ -435,7 +435,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(m_boxes.size(), outcome == "board" || outcome == "self" ? 0 : 1);
 
-        m_form->Edit1->setText("192.0.2.2");
+        m_form->Edit1->setText(TestNet::Board);
         QTest::mouseClick(m_form->Button3, Qt::LeftButton);
         const auto next = board.receive();
         QVERIFY(next);
@@ -447,8 +447,8 @@ private slots:
     {
         qputenv("VARNEX_SLOW_NAME", "slow-board.test");
         qputenv("VARNEX_SLOW_MS", "400");
-        qputenv("VARNEX_SLOW_ADDR", "192.0.2.2");
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        qputenv("VARNEX_SLOW_ADDR", TestNet::Board);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         m_form->Edit1->setText("slow-board.test");
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
         m_form->close();
@@ -465,7 +465,7 @@ private slots:
         NameServer names;
         QVERIFY(names.isOpen());
         names.neverAnswer("board.dead.test");
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         SetErrorBox({});
         const int threadsBefore = Threads();
         int mostThreads = threadsBefore;
@@ -495,7 +495,7 @@ private slots:
         m_form->Edit1->setText("board.dead.test");
         for (int i = 0; i < 20; ++i)
             QTest::mouseClick(m_form->Button2, Qt::LeftButton);
-        m_form->Edit1->setText("192.0.2.2");
+        m_form->Edit1->setText(TestNet::Board);
         QTest::mouseClick(m_form->Button3, Qt::LeftButton);
         const auto got = board.receive(20000);
         QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty() && !QApplication::activeModalWidget(), 20000);
@@ -515,13 +515,13 @@ private slots:
     // address (the test network's hosts file is changed between two presses a second apart).
     void lookedUpAtEveryPress()
     {
-        HostsLine moving("192.0.2.2 moving.test");
-        Peer before(Peer::BoardSide, "192.0.2.2", 7777);
-        Peer after(Peer::BoardSide, "192.0.2.3", 7777);
+        HostsLine moving(QByteArray(TestNet::Board) + " moving.test");
+        Peer before(Peer::BoardSide, TestNet::Board, 7777);
+        Peer after(Peer::BoardSide, TestNet::Stranger, 7777);
         m_form->Edit1->setText("moving.test");
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
         QVERIFY(before.receive());
-        moving.replace("192.0.2.3 moving.test");
+        moving.replace(QByteArray(TestNet::Stranger) + " moving.test");
         QTest::qWait(1000);
         QTest::mouseClick(m_form->Button3, Qt::LeftButton);
         const auto got = after.receive();
@@ -534,8 +534,8 @@ private slots:
     // A name with several IPv4 addresses: the command goes to the first, and only there.
     void severalAddressesFirstOnly()
     {
-        Peer first(Peer::BoardSide, "192.0.2.2", 7777);
-        Peer second(Peer::BoardSide, "192.0.2.3", 7777);
+        Peer first(Peer::BoardSide, TestNet::Board, 7777);
+        Peer second(Peer::BoardSide, TestNet::Stranger, 7777);
         m_form->Edit1->setText("two.test");
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
         QVERIFY(first.receive());
@@ -548,14 +548,14 @@ private slots:
     {
         qputenv("VARNEX_SLOW_NAME", "slow-board.test");
         qputenv("VARNEX_SLOW_MS", "1500");
-        qputenv("VARNEX_SLOW_ADDR", "192.0.2.2");
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        m_form->Edit1->setText("192.0.2.2");
+        qputenv("VARNEX_SLOW_ADDR", TestNet::Board);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
+        m_form->Edit1->setText(TestNet::Board);
         QTest::mouseClick(m_form->Button2, Qt::LeftButton); // the board is now the last sent to
         QVERIFY(board.receive());
         m_form->Edit1->setText("slow-board.test");
         QTest::mouseClick(m_form->Button3, Qt::LeftButton);
-        board.sendTo("192.0.2.1", 7777, "meanwhile");
+        board.sendTo(TestNet::Panel, 7777, "meanwhile");
         QTRY_COMPARE(m_form->Label1->text(), QStringLiteral("meanwhile"));
         QVERIFY(!board.receive(0)); // the lookup has not answered yet
         const auto got = board.receive(5000);
@@ -568,8 +568,8 @@ private slots:
     void replyWhileErrorBoxOpen()
     {
         SetErrorBox({});
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        m_form->Edit1->setText("192.0.2.2");
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
+        m_form->Edit1->setText(TestNet::Board);
         QTest::mouseClick(m_form->Button2, Qt::LeftButton); // the board is now the last sent to
         QVERIFY(board.receive());
         m_form->Edit1->setText("0.0.0.0");
@@ -577,7 +577,7 @@ private slots:
         QTimer::singleShot(50, this, [&] {
             QWidget *box = QApplication::activeModalWidget();
             boxOpen = box != nullptr;
-            board.sendTo("192.0.2.1", 7777, "while the box is open");
+            board.sendTo(TestNet::Panel, 7777, "while the box is open");
             shownWhileOpen = QTest::qWaitFor(
                 [&] { return m_form->Label1->text() == "while the box is open"; }, WaitDeadlineMs);
             if (box)
@@ -592,15 +592,16 @@ private slots:
     // The system refuses a send: the box gives its reason, and the next press goes out.
     void sendRefused()
     {
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        m_form->Edit1->setText("192.0.2.2");
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
+        m_form->Edit1->setText(TestNet::Board);
         qputenv("VARNEX_FAIL_SENDTO", "105");
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
         qunsetenv("VARNEX_FAIL_SENDTO");
         QCOMPARE(m_boxes,
-            QList<Box> {Box(QStringLiteral("Cannot send to 192.0.2.2 port 7777: No buffer "
-                                           "space available."),
-                QStringLiteral("tst_window"))});
+            QList<Box> {
+                Box(QStringLiteral("Cannot send to %1 port 7777: No buffer space available.")
+                        .arg(TestNet::Board),
+                    QStringLiteral("tst_window"))});
         QVERIFY(!board.receive(200));
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
         QVERIFY(board.receive());
@@ -613,18 +614,18 @@ private slots:
         const auto failReceives
             = reinterpret_cast<int (*)(int)>(dlsym(RTLD_DEFAULT, "varnex_shim_fail_receives"));
         QVERIFY2(failReceives, "the fault shim is not loaded");
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        m_form->Edit1->setText("192.0.2.2");
-        board.sendTo("192.0.2.1", 7777, "first");
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
+        m_form->Edit1->setText(TestNet::Board);
+        board.sendTo(TestNet::Panel, 7777, "first");
         QTRY_COMPARE(m_form->Label1->text(), QStringLiteral("first"));
 
         failReceives(1);
-        board.sendTo("192.0.2.1", 7777, "lost");
+        board.sendTo(TestNet::Panel, 7777, "lost");
         QTRY_COMPARE(failReceives(-1), 0);
         QCOMPARE(m_form->Label1->text(), QStringLiteral("first"));
         QVERIFY(m_boxes.isEmpty());
 
-        board.sendTo("192.0.2.1", 7777, "later");
+        board.sendTo(TestNet::Panel, 7777, "later");
         QTRY_COMPARE(m_form->Label1->text(), QStringLiteral("later"));
     }
 
@@ -650,9 +651,9 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(QString, text);
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        m_form->Edit1->setText("192.0.2.2");
-        board.sendTo("192.0.2.1", 7777, reply);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
+        m_form->Edit1->setText(TestNet::Board);
+        board.sendTo(TestNet::Panel, 7777, reply);
         QTRY_COMPARE(m_form->Label1->text(), text);
         QCOMPARE(m_form->Label1->textFormat(), Qt::PlainText);
         QCOMPARE(m_form->Label1->findChild<QTextDocument *>(), nullptr);
