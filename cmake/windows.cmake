@@ -34,7 +34,8 @@ add_custom_target(varnex_icon DEPENDS ${VARNEX_ICO})
 add_dependencies(varnex varnex_icon)
 target_sources(varnex PRIVATE ${windows_dir}/varnex.rc)
 
-# The installer beside it, varnex-setup.exe (packaging/windows/), with the same icon and version.
+# The installer beside it, varnex-setup.exe (packaging/windows/), with the same icon and version,
+# and the portable zip.
 find_program(VARNEX_MAKENSIS makensis REQUIRED)
 set(setup_source ${PROJECT_SOURCE_DIR}/packaging/windows)
 configure_file(${setup_source}/varnex-setup.nsh.in ${windows_dir}/varnex-setup.nsh @ONLY)
@@ -44,14 +45,51 @@ add_custom_target(varnex_source_date_epoch
             -P ${setup_source}/source-date-epoch.cmake
     BYPRODUCTS ${epoch}
     VERBATIM)
+# The notices that go beside varnex.exe in the installed folder and in the portable zip: the
+# program's licence, each component linked in with its copyright and licence (Qt's third-party
+# code as this Qt's build recorded it, scripts/windows-qt.sh; the MinGW-w64 and GCC runtimes as
+# Debian's packages give them), the LGPL and GPL, and where the source of Qt and ours is.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(qt_notices ${QT6_INSTALL_PREFIX}/varnex-notices)
+if(NOT EXISTS ${qt_notices}/qt-components.json)
+    message(FATAL_ERROR "${QT6_INSTALL_PREFIX} has no varnex-notices/: a Qt built by an older "
+                        "scripts/windows-qt.sh; build it again with the current one")
+endif()
+set(notices_dir ${windows_dir}/notices)
+set(notice_names NOTICE.txt LICENSE.txt THIRD-PARTY-NOTICES.txt LGPL-3.0.txt GPL-3.0.txt)
+list(TRANSFORM notice_names PREPEND ${notices_dir}/ OUTPUT_VARIABLE notices)
+string(REGEX MATCH "^[0-9]+\\.[0-9]+" qt_release ${Qt6_VERSION})
+set(runtimes "The MinGW-w64 runtime and winpthreads=mingw-w64-x86-64-dev"
+    "The GCC runtime libraries (libgcc, libstdc++, libssp)=g++-mingw-w64-x86-64-posix")
+add_custom_command(
+    OUTPUT ${notices}
+    COMMAND ${Python3_EXECUTABLE} ${setup_source}/notices.py ${notices_dir}
+            ${VARNEX_DISPLAY_NAME} ${PROJECT_VERSION} ${VARNEX_PUBLISHER} support@varnex.example
+            ${PROJECT_SOURCE_DIR}/LICENSE ${qt_notices}
+            ${PROJECT_SOURCE_DIR}/scripts/qt-patches/${qt_release} ${runtimes}
+    DEPENDS ${setup_source}/notices.py ${PROJECT_SOURCE_DIR}/LICENSE
+            ${qt_notices}/qt-components.json ${qt_notices}/qt-source
+            /usr/share/doc/mingw-w64-x86-64-dev/copyright
+            /usr/share/doc/g++-mingw-w64-x86-64-posix/copyright
+    VERBATIM)
+
 set(setup ${PROJECT_BINARY_DIR}/app/varnex-setup.exe)
 add_custom_command(
     OUTPUT ${setup}
     COMMAND ${setup_source}/make-setup.sh ${VARNEX_MAKENSIS} ${windows_dir}/varnex-setup.nsh
-            $<TARGET_FILE:varnex> ${epoch} ${setup}
-    DEPENDS varnex ${epoch} ${VARNEX_ICO} ${windows_dir}/varnex-setup.nsh
+            ${epoch} ${setup} $<TARGET_FILE:varnex> ${notices}
+    DEPENDS varnex ${epoch} ${VARNEX_ICO} ${windows_dir}/varnex-setup.nsh ${notices}
             ${setup_source}/varnex-setup.nsi ${setup_source}/make-setup.sh
     VERBATIM)
+# The portable form: varnex.exe with the notices beside it, in a folder of its own.
+set(VARNEX_ZIP ${PROJECT_BINARY_DIR}/app/varnex-${PROJECT_VERSION}-windows.zip)
+add_custom_command(
+    OUTPUT ${VARNEX_ZIP}
+    COMMAND ${Python3_EXECUTABLE} ${setup_source}/make-zip.py ${epoch} ${VARNEX_ZIP}
+            varnex-${PROJECT_VERSION} $<TARGET_FILE:varnex> ${notices}
+    DEPENDS varnex ${epoch} ${notices} ${setup_source}/make-zip.py
+    VERBATIM)
+add_custom_target(varnex_portable ALL DEPENDS ${VARNEX_ZIP})
 add_custom_target(varnex_setup ALL DEPENDS ${setup})
 
 # Every Windows program here is one .exe with Qt and the C and C++ runtimes linked in, stripped

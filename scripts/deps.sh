@@ -50,6 +50,8 @@ if [ "$group" = windows ]; then
     packages+=(qt6-base-dev-tools dpkg-dev xz-utils perl patch util-linux icoutils nsis)
     # objdump for Windows programs, to check the .exe's hardening; git for the commit's time.
     packages+=(binutils-mingw-w64-x86-64 git)
+    # python3 picks the third-party notices out of Qt's attribution data and packs the zip.
+    packages+=(python3)
 elif [ "$group" = arm64 ] || [ "$group" = armhf ]; then
     # The architecture's compilers and its Qt, with this machine's Qt tools, CMake and dpkg-dev
     # (its build flags, dpkg-shlibdeps); libxcb's headers for the key check on X11; file for

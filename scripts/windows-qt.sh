@@ -6,6 +6,9 @@
 # HASH covering the source version, the configure options, the MinGW compiler and runtime
 # versions, the toolchain file and the recipe's number below, and reused after. Any user who may
 # build may rebuild it: the cache is handed to whoever builds next.
+# Beside Qt the prefix holds varnex-notices/: what the program's notices are made from (the
+# third-party code this build compiled in, from the source's qt_attribution.json files, by
+# scripts/qt-attribution.py; the LGPL and GPL texts of Qt's source; which source and changes).
 # Everything but the prefix goes to standard error. Needs what `scripts/deps.sh windows` installs.
 #   scripts/windows-qt.sh --prepare
 # only makes the cache usable by this user and builds nothing: for a caller that then builds in
@@ -14,8 +17,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$root/cmake/mingw-w64.cmake
 cache=${VARNEX_CACHE:-/var/cache/varnex}
-# Raised whenever the way Qt is built or installed changes beyond its options and patches.
-recipe=2
+# Raised whenever the way Qt is built or installed changes beyond its options and patches (what
+# scripts/qt-attribution.py writes into the prefix among them).
+recipe=3
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
@@ -245,6 +249,16 @@ echo "$hash" >"$build/varnex-options"
 cmake --build "$build" --parallel "$(nproc)" >&2
 rm -rf "$prefix"
 cmake --install "$build" >&2
+notices=$prefix/varnex-notices
+mkdir -p "$notices"
+python3 "$root/scripts/qt-attribution.py" "$src" "$build" "$notices/qt-components.json"
+cp "$src/LICENSES/LGPL-3.0-only.txt" "$src/LICENSES/GPL-3.0-only.txt" "$notices/"
+{
+    echo "qt6-base $source_version"
+    for patch in "${patches[@]}"; do
+        echo "$(basename "$patch") $(sha256sum <"$patch" | cut -d' ' -f1)"
+    done
+} >"$notices/qt-source"
 touch "$stamp"
 rm -rf "$work"
 echo "Qt $qt_version for Windows built in $(((SECONDS - start) / 60)) minutes" >&2

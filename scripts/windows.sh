@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program into build-windows/: one varnex.exe with Qt and the C and C++
 # runtimes linked in, no console window, and beside it its installer, varnex-setup.exe
-# (packaging/windows/). Installs what it needs (scripts/deps.sh windows), builds the static Qt
-# the first time (scripts/windows-qt.sh: 20 to 30 minutes on two cores, kept in
-# /var/cache/varnex after), and prints the .exe's absolute path as its last line. The same
-# commit gives the same bytes of both.
+# (packaging/windows/), and the portable form, varnex-VERSION-windows.zip (the .exe with the
+# notices of what it is made of beside it). Installs what it needs (scripts/deps.sh windows),
+# builds the static Qt the first time (scripts/windows-qt.sh: 20 to 30 minutes on two cores,
+# kept in /var/cache/varnex after), and prints the zip's, the installer's and last the .exe's
+# absolute paths. The same commit gives the same bytes of all three.
 # Arguments go to CMake's configure step. Run it as root or as a user who may sudo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,8 +27,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --parallel "$(nproc)"
 exe=$PWD/$build/app/varnex.exe
 setup=$PWD/$build/app/varnex-setup.exe
-for made in "$setup" "$exe"; do
+zip=$(echo "$PWD/$build"/app/varnex-*-windows.zip)
+for made in "$zip" "$setup" "$exe"; do
     [ -f "$made" ] || { echo "no $made after the build" >&2; exit 1; }
 done
+echo "$zip"
 echo "$setup"
 echo "$exe"

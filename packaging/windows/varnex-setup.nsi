@@ -1,14 +1,21 @@
-; The Windows installer, varnex-setup.exe. It puts varnex.exe in the current user's own programs
-; folder without administrator rights, or in Program Files for all users when run elevated, with
-; a Start-menu shortcut and an entry in Windows' list of installed programs; its uninstaller
-; takes away exactly these. /S installs or uninstalls silently; /CurrentUser installs for the
-; current user even when elevated. make-setup.sh defines CONFIG (varnex-setup.nsh), STAGE (the
-; folder holding the program) and OUTFILE.
+; SPDX-FileCopyrightText: 2015-2026 VARNEX
+; SPDX-License-Identifier: MIT
+; The Windows installer, varnex-setup.exe. It puts varnex.exe, with the notices of what it is
+; made of, in the current user's own programs folder without administrator rights, or in
+; Program Files for all users when run elevated, with a Start-menu shortcut and an entry in
+; Windows' list of installed programs; its uninstaller takes away exactly these. /S installs or
+; uninstalls silently; /CurrentUser installs for the current user even when elevated.
+; make-setup.sh defines CONFIG (varnex-setup.nsh), STAGE (the folder holding the files, and
+; files.nsh, which lists them) and OUTFILE.
 ; One install for the same users at a time: installing into another folder moves the program
-; there, and installing over an older version replaces it. Neither the installer nor the
-; uninstaller changes anything while the program it would replace or remove is running: each asks
-; for it to be closed, and when it is not (always, when silent) ends with exit code 2, having
-; changed nothing.
+; there, and installing over an older version replaces it. The new files are written and the
+; entry and shortcut made to name them before anything of the earlier install is taken away, so
+; a failed install (a full drive, a folder that cannot be made) leaves the earlier one as it
+; was, and the uninstaller takes away the entry only once the files are gone. Neither changes
+; anything while the program it would replace or remove is running: each asks for it to be
+; closed, and when it is not (always, when silent) ends with exit code 2, having changed
+; nothing. Exit code 3: installed, but a program started from the earlier folder during the
+; move kept its file there, which Windows deletes at its next start.
 Target amd64-unicode
 ManifestDPIAware true
 ; No UAC prompt: elevating is the user's choice, and makes the install one for all users.
@@ -18,6 +25,7 @@ SetCompressor /SOLID lzma
 AllowSkipFiles off
 
 !include "${CONFIG}"
+!include "${STAGE}/files.nsh"
 !include FileFunc.nsh
 !include LogicLib.nsh
 !include MUI2.nsh
@@ -53,19 +61,54 @@ AllowSkipFiles off
     ${Loop}
 !macroend
 
-; Takes away the program and the uninstaller in DIR, then the folders its install made (MADE,
-; the outermost of them) from the innermost out, each only if empty: a file the user left there
-; keeps it.
-!macro RemoveProgram DIR MADE
-    Delete "${DIR}\${EXE}"
-    Delete "${DIR}\${UNINSTALLER}"
+; Each file of the install, by its name in the folder (files.nsh lists them, the program first).
+!macro PutNew FILE
+    File "/oname=$INSTDIR\${FILE}.new" "${STAGE}/${FILE}"
+!macroend
+!macro DropNew FILE
+    Delete "$INSTDIR\${FILE}.new"
+!macroend
+; The file written in place of the one it replaces (checked: the earlier program, started since
+; it was found closed, holds its file).
+!macro PutInPlace FILE
+    ClearErrors
+    Delete "$INSTDIR\${FILE}"
+    ${IfNot} ${Errors}
+        Rename "$INSTDIR\${FILE}.new" "$INSTDIR\${FILE}"
+    ${EndIf}
+    ${If} ${Errors}
+        MessageBox MB_ICONSTOP "$INSTDIR\${FILE} could not be replaced." /SD IDOK
+        Abort "$INSTDIR\${FILE} could not be replaced."
+    ${EndIf}
+!macroend
+; A file of the install in the folder $R7 taken away, checked: one that cannot be ends the
+; uninstall before the entry goes, so that the entry's command can finish it later.
+!macro TakeAway FILE
+    ClearErrors
+    Delete "$R7\${FILE}"
+    ${If} ${Errors}
+        MessageBox MB_ICONSTOP "$R7\${FILE} could not be removed. Close what holds it, then uninstall again." /SD IDOK
+        SetErrorLevel 2
+        Abort "$R7\${FILE} could not be removed."
+    ${EndIf}
+!macroend
+; The same for the earlier folder of a move, where one that cannot go now goes at Windows' next
+; start (and sets the reboot flag).
+!macro TakeAwayLater FILE
+    Delete /REBOOTOK "$R7\${FILE}"
+!macroend
+
+; The folders an install made (MADE, the outermost of them) from DIR, the innermost, out, each
+; only if empty: a file the user left there keeps it. REBOOTOK: those not empty yet because a
+; file goes at the next start, go then.
+!macro RemoveFolders DIR MADE REBOOTOK
     StrLen $R8 ${MADE}
     StrCpy $R7 ${DIR} $R8
     ${If} ${MADE} != ""
     ${AndIf} $R7 == ${MADE}
         StrCpy $R7 ${DIR}
         ${Do}
-            RMDir $R7
+            RMDir ${REBOOTOK} $R7
             ${If} $R7 == ${MADE}
                 ${ExitDo}
             ${EndIf}
@@ -128,48 +171,80 @@ Function .onInit
     ${EndIf}
 FunctionEnd
 
+; The earlier install for the same users, in another folder, and the outermost folder it made;
+; the outermost folder this install makes, if any, and whether it makes the list's key; and
+; whether this install's files are being written (1), and so are taken away if it fails.
+Var Earlier
+Var EarlierMade
+Var Made
+Var MadeList
+Var Writing
+
+Function .onInstFailed
+    ${If} $Writing == 1
+        !insertmacro VARNEX_FILES DropNew
+        !insertmacro DropNew ${UNINSTALLER}
+        !insertmacro RemoveFolders $INSTDIR $Made ""
+    ${EndIf}
+FunctionEnd
+
 Section
     ; An earlier install for the same users, in another folder: this one takes its place.
-    ReadRegStr $R5 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
-    ${If} $R5 == $INSTDIR
-        StrCpy $R5 ""
+    ReadRegStr $Earlier SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ReadRegStr $EarlierMade SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}"
+    ${If} $Earlier == $INSTDIR
+        StrCpy $Earlier ""
     ${EndIf}
     ; Nothing is changed while either program runs.
     !insertmacro WaitUntilClosed $INSTDIR
-    ${If} $R5 != ""
-        !insertmacro WaitUntilClosed $R5
-        ReadRegStr $R6 SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}"
-        !insertmacro RemoveProgram $R5 $R6
+    ${If} $Earlier != ""
+        !insertmacro WaitUntilClosed $Earlier
     ${EndIf}
 
-    ; The outermost folder this install makes, if any, and whether it makes the list's key;
-    ; installing again into the same folder keeps what the first install noted, and into
+    ; Installing again into the same folder keeps what the first install noted, and into
     ; another what it noted of the key.
-    StrCpy $R0 ""
+    StrCpy $Made ""
     StrCpy $R1 $INSTDIR
     ${DoUntil} ${FileExists} "$R1\*.*"
-        StrCpy $R0 $R1
+        StrCpy $Made $R1
         ${GetParent} $R1 $R1
     ${Loop}
     ClearErrors
     EnumRegKey $R2 SHCTX "${UNINSTALL_LIST}" 0
     ${If} ${Errors}
-        StrCpy $R2 1
+        StrCpy $MadeList 1
     ${Else}
-        StrCpy $R2 0
+        StrCpy $MadeList 0
         ReadRegStr $R1 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
         ${If} $R1 != ""
-            ReadRegDWORD $R2 SHCTX "${UNINSTALL_KEY}" "${MADE_LIST}"
+            ReadRegDWORD $MadeList SHCTX "${UNINSTALL_KEY}" "${MADE_LIST}"
         ${EndIf}
         ${If} $R1 == $INSTDIR
-        ${AndIf} $R0 == ""
-            ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}"
+        ${AndIf} $Made == ""
+            ReadRegStr $Made SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}"
         ${EndIf}
     ${EndIf}
 
+    ; The folder, found or made: one that cannot be (a file in its way, no such drive) ends the
+    ; install, rather than an install somewhere else.
+    StrCpy $Writing 1
+    CreateDirectory $INSTDIR
+    ${IfNot} ${FileExists} "$INSTDIR\*.*"
+        MessageBox MB_ICONSTOP "The folder $INSTDIR cannot be made." /SD IDOK
+        Abort "The folder $INSTDIR cannot be made; nothing was changed."
+    ${EndIf}
+    ; Every file written whole beside the one it replaces, then put in its place: a drive that
+    ; fills up leaves the earlier files as they were.
     SetOutPath $INSTDIR
-    File "${STAGE}/${EXE}"
-    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    !insertmacro VARNEX_FILES PutNew
+    ClearErrors
+    WriteUninstaller "$INSTDIR\${UNINSTALLER}.new"
+    ${If} ${Errors}
+        Abort "$INSTDIR\${UNINSTALLER} could not be written; nothing was changed."
+    ${EndIf}
+    !insertmacro VARNEX_FILES PutInPlace
+    !insertmacro PutInPlace ${UNINSTALLER}
+    StrCpy $Writing 0
     CreateShortcut "${SHORTCUT}" "$INSTDIR\${EXE}"
 
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${NAME}"
@@ -181,11 +256,28 @@ Section
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}" $R0
-    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "${MADE_LIST}" $R2
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}" $Made
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "${MADE_LIST}" $MadeList
     ; In KiB, as Windows shows it.
     ${GetSize} "$INSTDIR" "/G=0 /S=0K" $R1 $R2 $R3
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $R1
+
+    ; Only now the earlier folder is emptied: by an earlier version its files are fewer, never
+    ; more. A program started from there since it was found closed keeps its file, which goes at
+    ; Windows' next start, and its folders with it.
+    ${If} $Earlier != ""
+        StrCpy $R7 $Earlier
+        !insertmacro VARNEX_FILES TakeAwayLater
+        !insertmacro TakeAwayLater ${UNINSTALLER}
+        ${If} ${RebootFlag}
+            !insertmacro RemoveFolders $Earlier $EarlierMade /REBOOTOK
+            SetRebootFlag false
+            MessageBox MB_ICONEXCLAMATION "${NAME} is running from $Earlier: it is removed from there when Windows next starts." /SD IDOK
+            SetErrorLevel 3
+        ${Else}
+            !insertmacro RemoveFolders $Earlier $EarlierMade ""
+        ${EndIf}
+    ${EndIf}
 SectionEnd
 
 Function un.onInit
@@ -215,14 +307,18 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
-    ; Nothing is taken away while the program runs: not its entry with its file left behind.
+    ; Nothing is taken away while the program runs, and its entry only once its files are gone:
+    ; each removal is checked, as a program started since it was found closed holds its file.
     !insertmacro WaitUntilClosed $INSTDIR
     ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "${MADE_FOLDER}"
     ReadRegDWORD $R1 SHCTX "${UNINSTALL_KEY}" "${MADE_LIST}"
+    StrCpy $R7 $INSTDIR
+    !insertmacro VARNEX_FILES TakeAway
+    !insertmacro TakeAway ${UNINSTALLER}
     Delete "${SHORTCUT}"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
     ${If} $R1 == 1
         DeleteRegKey /ifempty SHCTX "${UNINSTALL_LIST}"
     ${EndIf}
-    !insertmacro RemoveProgram $INSTDIR $R0
+    !insertmacro RemoveFolders $INSTDIR $R0 ""
 SectionEnd
