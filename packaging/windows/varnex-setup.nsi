@@ -162,7 +162,26 @@ Function .onInit
         ${EndIf}
         StrCpy $R3 "$R3\VARNEX"
     ${EndIf}
-    ; A folder given with /D= stays; else the one an earlier install for the same users chose.
+    ; A folder given with /D= stays, even one NSIS drops before this runs as no folder can be
+    ; made there (a file in its way): the install refuses it, rather than going elsewhere. NSIS
+    ; cuts /D= off its own copy of the command line, not off Windows'.
+    ${If} $INSTDIR == ""
+        System::Call 'kernel32::GetCommandLine() t .R4'
+        StrLen $R6 $R4
+        ${Do}
+            IntOp $R6 $R6 - 1
+            ${If} $R6 < 0
+                ${ExitDo}
+            ${EndIf}
+            StrCpy $R7 $R4 4 $R6
+            ${If} $R7 S== " /D="
+                IntOp $R6 $R6 + 4
+                StrCpy $INSTDIR $R4 "" $R6
+                ${ExitDo}
+            ${EndIf}
+        ${Loop}
+    ${EndIf}
+    ; Else the folder an earlier install for the same users chose.
     ${If} $INSTDIR == ""
         ReadRegStr $INSTDIR SHCTX "${UNINSTALL_KEY}" "InstallLocation"
     ${EndIf}
@@ -184,6 +203,8 @@ Function .onInstFailed
     ${If} $Writing == 1
         !insertmacro VARNEX_FILES DropNew
         !insertmacro DropNew ${UNINSTALLER}
+        ; Out of the folder, which Windows keeps while it is the installer's current one.
+        SetOutPath $TEMP
         !insertmacro RemoveFolders $INSTDIR $Made ""
     ${EndIf}
 FunctionEnd

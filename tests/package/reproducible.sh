@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Builds what the project ships twice from the committed HEAD and checks that both builds are
 # the same bytes:
 #   tests/package/reproducible.sh deb [BUILT]     the Debian package (the program alone, no tests);
 #   tests/package/reproducible.sh arm64|armhf [BUILT]
 #                                                 a Raspberry Pi's package (scripts/linux-cross.sh);
-#   tests/package/reproducible.sh exe [BUILT]     varnex.exe and its installer, varnex-setup.exe
-#                                                 (scripts/windows.sh, against the cached Qt).
+#   tests/package/reproducible.sh exe [BUILT]     varnex.exe, its installer, varnex-setup.exe, and
+#                                                 the portable zip (scripts/windows.sh, against
+#                                                 the cached Qt).
 # Each build is from a clone of its own at a path of its own, made at its own time, with its own
 # umask, locale and time zone, and no SOURCE_DATE_EPOCH given: the times must come from the
 # commit. A package's second build is made in another build folder ("out/deb" for "build"),
@@ -109,8 +112,9 @@ else
     products=("$one/$one_folder/app/varnex.exe" "$two/$two_folder/app/varnex.exe")
     programs=("${products[@]}")
     setups=("$one/$one_folder/app/varnex-setup.exe" "$two/$two_folder/app/varnex-setup.exe")
+    zips=("$one/$one_folder"/app/varnex-*-windows.zip "$two/$two_folder"/app/varnex-*-windows.zip)
 fi
-sha256sum "${products[@]}" ${setups:+"${setups[@]}"}
+sha256sum "${products[@]}" ${setups:+"${setups[@]}"} ${zips:+"${zips[@]}"}
 for i in 0 1; do
     dirs=("$one" "$two")
     if grep -q -a -F "${dirs[$i]}" "${programs[$i]}"; then
@@ -146,6 +150,12 @@ fi
 # The installer holds the program packed, and dates it at the commit's time.
 if [ "$what" = exe ] && ! cmp "${setups[@]}"; then
     echo "the two builds' installers differ" >&2
+    exit 1
+fi
+# The zip holds the program and its notices, dated at the commit's time.
+if [ "$what" = exe ] && ! cmp "${zips[@]}"; then
+    diff <(zipinfo -l "${zips[0]}") <(zipinfo -l "${zips[1]}") >&2 || true
+    echo "the two builds' zips differ" >&2
     exit 1
 fi
 echo "reproducible: the same $what twice from $(git -C "$source_dir" log -1 --format=%h)," \

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Checks scripts/windows-qt.sh's Qt cache as ./test.sh meets it on a first run by a user who is
 # not root (here "nobody"), in a cache another user left: root made the folder, its lock file
 # (mode 644) and the remains of an interrupted build. First `windows-qt.sh --prepare` in the
@@ -23,6 +25,12 @@ mkdir -p "$work/tree/scripts" "$work/tree/cmake" "$work/bin"
 cp "$source/scripts/windows-qt.sh" "$work/tree/scripts/"
 cp -r "$source/scripts/qt-patches" "$work/tree/scripts/"
 cp "$source/cmake/mingw-w64.cmake" "$work/tree/cmake/"
+# Nor is Qt's attribution data read: a stand-in writes the list of components.
+cat >"$work/tree/scripts/qt-attribution.py" <<'EOF'
+#!/usr/bin/env python3
+import sys
+open(sys.argv[3], "w").write("[]\n")
+EOF
 
 cat >"$work/bin/cmake" <<'EOF'
 #!/bin/sh
@@ -80,7 +88,8 @@ server=$!
 
 # The cache as root left it: its folder, its lock, an interrupted build, an older Qt.
 source_version=$(dpkg-query -W -f='${source:Version}\n' qt6-base-dev | head -n 1)
-mkdir -p "$cache/work-qt-mingw-$source_version/src" "$cache/qt-mingw-older"
+mkdir -p "$cache/work-qt-mingw-$source_version/src/LICENSES" "$cache/qt-mingw-older"
+touch "$cache/work-qt-mingw-$source_version/src/LICENSES/"{LGPL-3.0-only,GPL-3.0-only}.txt
 # The source fetched and patched as the script marks it: with its patches' checksum.
 qt_release=$(dpkg-query -W -f='${Version}\n' qt6-base-dev | head -n 1 | sed -E 's/^[0-9]+://; s/^([0-9]+\.[0-9]+).*/\1/')
 cat "$source"/scripts/qt-patches/"$qt_release"/*.patch | sha256sum | cut -c1-10 \

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # The installer, varnex-setup.exe: its manifest says it is DPI-aware and asks for no elevation,
 # and it has the program's icon and version. Then under Wine, once for all users (Wine's user is an
 # administrator, so a plain /S installs for all users), once for the current user, and once more
 # for the current user beside another program in the same folder:
-#   - a silent install puts the program (the build's own bytes, dated at the commit), the
-#     Start-menu shortcut and the uninstall entry in place, and changes nothing else on the drive
-#     or in the registry;
+#   - a silent install puts the program (the build's own bytes, dated at the commit) with its
+#     notices (the build's, which check-notices.py reads: every component of our Qt's build, the
+#     runtimes, the licences), the Start-menu shortcut and the uninstall entry in place, and
+#     changes nothing else on the drive or in the registry;
 #   - the program the shortcut points at starts from there and sends a command in the test
 #     network (tst_e2e's clickAndReply, as tst_e2e_wine runs it);
 #   - the silent uninstall command of the entry leaves the drive and the registry as they were.
@@ -16,20 +19,32 @@
 #   - with the installed program running, installing again and uninstalling each end with exit
 #     code 2 and change nothing;
 #   - an install into another folder takes the place of the first: one program, one entry;
+#   - an install into another folder that fails (a full drive; a folder that cannot be made, as a
+#     file is in its way) ends with exit code 2 and leaves the earlier install as it was;
+#   - a program that holds its file after the installer found it closed (hold_file.exe, as a
+#     panel started in between would): the uninstaller ends with exit code 2 and takes nothing
+#     away, not its entry; a move ends with exit code 3, installed in the new folder, the
+#     earlier file noted for deletion at Windows' next start, which takes it and its folders;
 #   - an install over an older version (an installer of version 0.9 made here, holding another
 #     program) leaves exactly what an install of this version alone leaves.
-# Run it beside a Wine of its own (run-wine.sh), on an X server (run-e2e.sh), in the test network.
-#   test-setup.sh WINDOWS_BUILD_DIR TST_E2E VERSION
+# Run it beside a Wine of its own (run-wine.sh), on an X server (run-e2e.sh), in the test network,
+# as root in its own mount namespace (it mounts a small drive).
+#   test-setup.sh WINDOWS_BUILD_DIR TST_E2E VERSION [CASE...]
+# CASE: only those of the checks after the three installs, by the name they print.
 set -euo pipefail
 build=$1 tst_e2e=$(realpath "$2") version=$3
+shift 3
+cases=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 setup=$build/app/varnex-setup.exe
 program=$build/app/varnex.exe
+notices=("$build"/windows/notices/*.txt)
+holder=$build/tests/hold_file.exe
 epoch=$(cat "$build/windows/source-date-epoch")
 drive=$WINEPREFIX/drive_c
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\VARNEX'
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'umount "$work/d" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -163,6 +178,9 @@ row() {
             "$unix_menu/VARNEX Relay Panel.lnk"; do
             echo "./$(relative "$path")"
         done
+        for path in "${notices[@]}"; do
+            echo "./$(relative "$unix_folder/$(basename "$path")")"
+        done
         local up=$unix_folder
         while [ "$up" != "$made" ]; do
             up=$(dirname "$up")
@@ -174,9 +192,16 @@ row() {
     [ -z "$(comm -23 "$work/before.files" "$work/installed.files")" ] ||
         fail "the install took files away: $(comm -23 "$work/before.files" "$work/installed.files")"
     cmp "$program" "$unix_folder/varnex.exe" || fail "the installed program is not the build's"
+    for path in "${notices[@]}"; do
+        cmp "$path" "$unix_folder/$(basename "$path")" || fail "$(basename "$path") is not the build's"
+    done
+    "$here/check-notices.py" "$build" "$unix_folder" || fail "the installed folder's notices (above)"
     # makensis keeps a file's time to two seconds, as FAT does.
-    expect "the installed program's time" "$(stat -c %Y "$unix_folder/varnex.exe")" \
-        $((epoch - epoch % 2))
+    for path in "$unix_folder"/*.exe "$unix_folder"/*.txt; do
+        [ "$(basename "$path")" = uninstall.exe ] ||
+            expect "the time of the installed $(basename "$path")" "$(stat -c %Y "$path")" \
+                $((epoch - epoch % 2))
+    done
 
     # The registry: the entry, in the right hive, and nothing else.
     local hive=user other_hive=system
@@ -198,7 +223,7 @@ row() {
     expect QuietUninstallString "$(value "$values" QuietUninstallString)" \
         "\"$folder\\uninstall.exe\" /S"
     local bytes size
-    bytes=$(($(stat -c %s "$unix_folder/varnex.exe") + $(stat -c %s "$unix_folder/uninstall.exe")))
+    bytes=$(cat "$unix_folder"/* | wc -c)
     size=$(($(value "$values" EstimatedSize)))
     if [ $((size * 1024)) -gt $bytes ] || [ $(((size + 1) * 1024)) -le $bytes ]; then
         fail "EstimatedSize: $size KiB for $bytes bytes"
@@ -266,69 +291,185 @@ start_panel() {
         fail "the installed program's window did not show"
 }
 
-row "for all users" HKLM HKCU "$program_files\\VARNEX" "$all_menu" start /S
-row "for the current user" HKCU HKLM "$user_programs\\VARNEX" "$user_menu" start /S /CurrentUser
+# The checks asked for: all of them, or those named on the command line.
+wanted() {
+    [ ${#cases[@]} -eq 0 ] && return 0
+    local name
+    for name in "${cases[@]}"; do [ "$name" = "$1" ] && return 0; done
+    return 1
+}
+# A file held (hold_file.exe) until release_file, as a program started after the installer
+# looked would hold it.
+held=
+hold_file() {
+    : >"$work/hold"
+    : >"$work/holder.out"
+    wine "$holder" "$1" "$(wine winepath -w "$work/hold" | tr -d '\r')" >"$work/holder.out" &
+    held=$!
+    local deadline=$((SECONDS + 120))
+    until grep -qx held <(tr -d '\r' <"$work/holder.out"); do
+        kill -0 $held 2>/dev/null || fail "hold_file.exe ended: $(cat "$work/holder.out")"
+        [ $SECONDS -lt $deadline ] || fail "hold_file.exe did not hold $1 within 120 s"
+        sleep 0.2
+    done
+}
+release_file() {
+    rm -f "$work/hold"
+    wait $held || fail "hold_file.exe ended with $?"
+}
+
+wanted "for all users" &&
+    row "for all users" HKLM HKCU "$program_files\\VARNEX" "$all_menu" start /S
+wanted "for the current user" &&
+    row "for the current user" HKCU HKLM "$user_programs\\VARNEX" "$user_menu" start /S /CurrentUser
 # Another program in the user's programs folder: the uninstall leaves it, and the folder.
 other=$(unix_path "$user_programs")/Other
 mkdir -p "$other"
 echo "not varnex" >"$other/other.exe"
-row "for the current user, beside another program" HKCU HKLM "$user_programs\\VARNEX" \
-    "$user_menu" no-start /S /CurrentUser
+wanted "for the current user, beside another program" &&
+    row "for the current user, beside another program" HKCU HKLM "$user_programs\\VARNEX" \
+        "$user_menu" no-start /S /CurrentUser
 folder="$program_files\\VARNEX"
 unix_folder=$(unix_path "$folder")
-
-echo "== while the program runs"
+# What the checks below start from and come back to, and what a plain install leaves.
 snapshot before
 wine "$setup" /S || fail "the installer ended with $?"
 snapshot installed
-(cd "$unix_folder" && find . -type f -exec sha256sum {} + | sort) >"$work/folder.sums"
-start_panel "$folder"
-status=0
-wine "$setup" /S || status=$?
-expect "the installer's exit code over the running program" $status 2
+uninstall "$folder"
 # In place, as a caller that wants its exit code runs it; then as Windows runs it, from a copy.
 # _?= takes the rest of the command line as the folder, unquoted: its words are given one by one
 # (Wine would quote a word with a space in it).
 read -r -a in_place <<<"_?=$folder"
-status=0
-wine "$folder\\uninstall.exe" /S "${in_place[@]}" || status=$?
-expect "the uninstaller's exit code beside the running program" $status 2
-uninstall "$folder" kept
-diff "$work/folder.sums" <(cd "$unix_folder" && find . -type f -exec sha256sum {} + | sort) ||
-    fail "the program's folder changed while it ran"
-snapshot running
-same_as installed running "while the program ran"
-uninstall "$folder"
-snapshot uninstalled
-same_as before uninstalled "uninstalled after the program ended"
-echo "== while the program runs: passed"
-
-echo "== into another folder"
-wine "$setup" /S "/D=C:\\Earlier\\VARNEX" || fail "the first installer ended with $?"
 # Without /D= an install goes where the earlier one went; /D= takes the rest of the line.
 read -r -a usual <<<"/D=$folder"
-wine "$setup" /S "${usual[@]}" || fail "the second installer ended with $?"
-snapshot moved
-same_as installed moved "installed again into another folder"
-uninstall "$folder"
-snapshot uninstalled
-same_as before uninstalled "uninstalled after the move"
-echo "== into another folder: passed"
+earlier='C:\Earlier\VARNEX'
+unix_earlier=$(unix_path "$earlier")
 
-echo "== over an older version"
-sed -e 's/^!define VERSION .*/!define VERSION "0.9"/' \
-    -e 's/^!define VERSION4 .*/!define VERSION4 "0.9.0.0"/' "$build/windows/varnex-setup.nsh" \
-    >"$work/older.nsh"
-"$here/../../packaging/windows/make-setup.sh" makensis "$work/older.nsh" \
-    "$build/bench/bench_baseline.exe" "$build/windows/source-date-epoch" "$work/varnex-setup.exe"
-wine "$work/varnex-setup.exe" /S || fail "the older installer ended with $?"
-expect "the older version's entry" "$(value "$(entry HKLM)" DisplayVersion)" 0.9
-wine "$setup" /S || fail "the installer over the older version ended with $?"
-snapshot upgraded
-same_as installed upgraded "installed over the older version"
-cmp "$program" "$unix_folder/varnex.exe" || fail "the older program is still in place"
-uninstall "$folder"
-snapshot uninstalled
-same_as before uninstalled "uninstalled after the upgrade"
-echo "== over an older version: passed"
+if wanted "while the program runs"; then
+    echo "== while the program runs"
+    wine "$setup" /S || fail "the installer ended with $?"
+    (cd "$unix_folder" && find . -type f -exec sha256sum {} + | sort) >"$work/folder.sums"
+    start_panel "$folder"
+    status=0
+    wine "$setup" /S || status=$?
+    expect "the installer's exit code over the running program" $status 2
+    status=0
+    wine "$folder\\uninstall.exe" /S "${in_place[@]}" || status=$?
+    expect "the uninstaller's exit code beside the running program" $status 2
+    uninstall "$folder" kept
+    diff "$work/folder.sums" <(cd "$unix_folder" && find . -type f -exec sha256sum {} + | sort) ||
+        fail "the program's folder changed while it ran"
+    snapshot running
+    same_as installed running "while the program ran"
+    uninstall "$folder"
+    snapshot uninstalled
+    same_as before uninstalled "uninstalled after the program ended"
+    echo "== while the program runs: passed"
+fi
+
+if wanted "into another folder"; then
+    echo "== into another folder"
+    wine "$setup" /S "/D=$earlier" || fail "the first installer ended with $?"
+    wine "$setup" /S "${usual[@]}" || fail "the second installer ended with $?"
+    snapshot moved
+    same_as installed moved "installed again into another folder"
+    uninstall "$folder"
+    snapshot uninstalled
+    same_as before uninstalled "uninstalled after the move"
+    echo "== into another folder: passed"
+fi
+
+# A move that cannot be made leaves the earlier install as it was (snapshot "earlier").
+failed_move() {
+    local what=$1 target=$2 status=0
+    wine "$setup" /S "/D=$target" || status=$?
+    expect "the installer's exit code $what" $status 2
+    snapshot failed
+    same_as earlier failed "after an install $what"
+}
+# The entry's uninstall command takes an install in FOLDER away, to what was there before.
+uninstalled_from() {
+    uninstall "$1"
+    snapshot uninstalled
+    same_as before uninstalled "uninstalled $2"
+}
+
+if wanted "onto a full drive"; then
+    echo "== onto a full drive"
+    # D: is 64 KiB, far less than the program.
+    mkdir -p "$work/d"
+    mount -t tmpfs -o size=64k varnex-full "$work/d"
+    ln -s "$work/d" "$WINEPREFIX/dosdevices/d:"
+    wine "$setup" /S "/D=$earlier" || fail "the first installer ended with $?"
+    snapshot earlier
+    failed_move "onto a full drive" 'D:\VARNEX'
+    [ -z "$(ls -A "$work/d")" ] ||
+        fail "the install left on D: $(find "$work/d" -mindepth 1 -printf "%P %s\n")"
+    rm "$WINEPREFIX/dosdevices/d:"
+    umount "$work/d"
+    uninstalled_from "$earlier" "after an install onto a full drive"
+    echo "== onto a full drive: passed"
+fi
+
+if wanted "into a folder that cannot be made"; then
+    echo "== into a folder that cannot be made"
+    wine "$setup" /S "/D=$earlier" || fail "the first installer ended with $?"
+    echo "a file, not a folder" >"$drive/Blocked"
+    snapshot earlier
+    failed_move "into a folder that cannot be made" 'C:\Blocked\VARNEX'
+    rm "$drive/Blocked"
+    uninstalled_from "$earlier" "after an install into a folder that cannot be made"
+    echo "== into a folder that cannot be made: passed"
+fi
+
+if wanted "a file held after the check"; then
+    echo "== a file held after the check"
+    # The uninstall: nothing is taken away, not the entry, while the program's file stays.
+    wine "$setup" /S || fail "the installer ended with $?"
+    hold_file "$folder\\varnex.exe"
+    status=0
+    wine "$folder\\uninstall.exe" /S "${in_place[@]}" || status=$?
+    expect "the uninstaller's exit code beside a held program" $status 2
+    release_file
+    snapshot held
+    same_as installed held "after an uninstall beside a held program"
+    uninstall "$folder"
+    # The move: done, and the earlier file taken at Windows' next start, with its folders.
+    wine "$setup" /S "/D=$earlier" || fail "the first installer ended with $?"
+    hold_file "$earlier\\varnex.exe"
+    status=0
+    wine "$setup" /S "${usual[@]}" || status=$?
+    expect "the installer's exit code beside a program held in the earlier folder" $status 3
+    release_file
+    expect "the entry's folder after the move" "$(value "$(entry HKLM)" InstallLocation)" "$folder"
+    cmp "$program" "$unix_folder/varnex.exe" || fail "the program is not in the new folder"
+    [ -f "$unix_earlier/varnex.exe" ] || fail "the held file is not in the earlier folder"
+    # Wine's start of Windows does what was left for it (PendingFileRenameOperations).
+    wine wineboot --restart >/dev/null 2>&1
+    [ ! -e "$drive/Earlier" ] || fail "the earlier folder outlived Windows' next start: " \
+        "$(find "$drive/Earlier")"
+    snapshot moved
+    same_as installed moved "after a move beside a program held in the earlier folder"
+    uninstalled_from "$folder" "after the move beside a held program"
+    echo "== a file held after the check: passed"
+fi
+
+if wanted "over an older version"; then
+    echo "== over an older version"
+    sed -e 's/^!define VERSION .*/!define VERSION "0.9"/' \
+        -e 's/^!define VERSION4 .*/!define VERSION4 "0.9.0.0"/' "$build/windows/varnex-setup.nsh" \
+        >"$work/older.nsh"
+    "$here/../../packaging/windows/make-setup.sh" makensis "$work/older.nsh" \
+        "$build/windows/source-date-epoch" "$work/varnex-setup.exe" "$build/bench/bench_baseline.exe"
+    wine "$work/varnex-setup.exe" /S || fail "the older installer ended with $?"
+    expect "the older version's entry" "$(value "$(entry HKLM)" DisplayVersion)" 0.9
+    wine "$setup" /S || fail "the installer over the older version ended with $?"
+    snapshot upgraded
+    same_as installed upgraded "installed over the older version"
+    cmp "$program" "$unix_folder/varnex.exe" || fail "the older program is still in place"
+    uninstall "$folder"
+    snapshot uninstalled
+    same_as before uninstalled "uninstalled after the upgrade"
+    echo "== over an older version: passed"
+fi
 echo "All installer checks passed"
