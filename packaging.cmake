@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Installing and packaging: the program, its manual page, menu entry, AppStream data and icons;
 # a Debian package whose library dependencies come from the binary itself (dpkg-shlibdeps) and
 # that lintian accepts.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and starts the panel.
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 #include "app/endrequests.h"
 
 // Nothing to watch: Qt's Windows platform answers the session's end (WM_ENDSESSION) itself with

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // In-process figures, each beside its floors measured the same way over the same path:
 //   press to wire      a click on RELE1ON until the board has the datagram
 //                      floors: a bare button whose clicked() calls sendto (its repaints too),

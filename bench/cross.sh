@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # A Raspberry Pi build's start-up under qemu-user, as a markdown table: start-up to the visible
 # window and memory against the bare baseline window cross-built the same way, in alternating
 # pairs, on Xvfb in the test network; and the instructions each executes to the request that

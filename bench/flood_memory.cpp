@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // Whether the real program's memory grows with every flood of datagrams, or only once: starts it
 // under the X server of DISPLAY and, from the board (192.168.4.1, the address the panel starts
 // with), sends it FLOODS floods of DATAGRAMS replies each, as fast as the socket takes them.

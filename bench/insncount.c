@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // A qemu-user plugin that counts the instructions the emulated program executes, in all its
 // threads, and prints the total as "instructions <n>" when the program ends: what callgrind
 // counts on this machine, for a program of another architecture (bench/cross.sh).

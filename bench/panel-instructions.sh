@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Counts with callgrind the instructions of the in-process figures of bench_panel: one press to
 # wire, one 9-byte datagram to the label painted, and the handling of one datagram in a flood
 # (reading it, giving it to the label and painting it, as the handler paints each reply).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // The real program's own CPU time per reply: starts it under the X server of DISPLAY, and the
 // board (192.168.4.1, the address the panel starts with) sends it a paced stream of replies of
 // each kind in turn, round after round. Prints "<kind> <µs of CPU per reply>" per kind and round:

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Runs the whole benchmark suite and prints the table (markdown).
 #   bench/run.sh            full run (a few minutes)
 #   bench/run.sh --quick    a short run that only shows the suite works (CI); figures are rough

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Counts the instructions (callgrind) that varnex and the bare baseline window each take from
 # exec to the request that maps their first window (bench/stopatmap.c ends them there); prints
 # "<name> <instructions>" for each. Run under the X server of run-e2e.sh, in the test network.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Starts varnex and the bare baseline window in turn (A B A B ...), RUNS times each, under the
 # X server of run-e2e.sh and inside the test network; prints "<name> <ms> <KiB>" per start.
 #   startup-pairs.sh BUILD RUNS [WINDOWS_BUILD | --emulated EMULATOR PROGRAM BASELINE]

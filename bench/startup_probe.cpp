@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // Starts a program and reports, on one line, how long it took until its first top-level window
 // was mapped (ms) and its resident memory once the window has settled (KiB):
 //   startup_probe PROGRAM [ARGS...]   ->   "<ms> <KiB>"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // Preloaded into a program that callgrind counts: ends it the moment it asks the X server to
 // map its first window, so that start-up is counted to the same point every run.
 #define _GNU_SOURCE

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # The Windows build's costs, under Wine on Xvfb in the test network, as a markdown table:
 # start-up to the visible window and memory against the bare baseline window built the same way,
 # in alternating pairs, and the size of varnex.exe.

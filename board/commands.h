@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The five commands the board understands, sent exactly as written; the digit after "R" is the

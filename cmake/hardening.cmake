@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Hardened as Debian hardens its own packages: the flags dpkg-buildflags gives with every
 # hardening feature on, from this machine's own release (so a newer Debian's defaults come with
 # it), plus those of the usual set that it leaves out here (Debian 12's lacks stack clash and

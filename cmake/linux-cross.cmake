@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Cross-compiling for another Debian architecture (VARNEX_DEB_ARCH: arm64, armhf) with Debian's
 # cross compilers and its multiarch packages: there is no sysroot, the architecture's headers and
 # libraries lie beside the build machine's, in folders named by its triplet.

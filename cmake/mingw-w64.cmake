@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64. The -posix compilers: Qt needs
 # std::thread and std::mutex, which the -win32 thread model lacks.
 set(CMAKE_SYSTEM_NAME Windows)

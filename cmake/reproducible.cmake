@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # The same commit builds the same bytes wherever it is checked out and built: the source and
 # build folders are mapped out of the objects (debug information, __FILE__). GCC tries the last
 # mapping first: the build folder's, which may lie inside the source folder. The generated files

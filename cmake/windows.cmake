@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # The Windows program: no console window, an icon and version information, and one .exe that
 # needs no DLLs beside it (Qt is static, and so are the C and C++ runtimes here).
 set_target_properties(varnex PROPERTIES WIN32_EXECUTABLE ON)

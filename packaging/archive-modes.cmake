@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Run by cpack once it has made the package. The package is an ar archive of three members
 # (debian-binary, control.tar.gz, data.tar.gz), whose modes cpack takes from its own files of
 # them, made with the builder's umask. They are made rw-r--r--, as dpkg-deb writes them: the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Run by cpack on its staging folder before it makes the package: the folders there are
 # rwxr-xr-x, as Debian wants, whatever the umask of whoever builds. CMake makes the folders it
 # installs into with the umask applied, in spite of CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Read by cpack as it makes the package: the times of the package's files and of its archives
 # are SOURCE_DATE_EPOCH, which cpack honours, and that is the commit's time unless given. So the
 # same commit gives the same package, whenever and wherever it is built.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Configures with the preset "default" (CMakePresets.json) and builds, into build/ (or
 # $VARNEX_BUILD_DIR). Arguments go to CMake's configure step.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing, by group:
 #   run         building and starting the panel (./run.sh), nothing more;
 #   quick       that, plus what the test suite on the normal build needs (VARNEX_QUICK=1 ./test.sh);
@@ -132,8 +134,9 @@ if [ "$group" = package ] || [ "$group" = test ]; then
     packages+=(xvfb xdotool iproute2 util-linux mount)
 fi
 if [ "$group" = hygiene ] || [ "$group" = test ]; then
-    # Code hygiene: git lists the files to check.
-    packages+=(clang-format clang-tidy git)
+    # Code hygiene: git lists the files to check; reuse checks that each file says its licence
+    # and copyright (REUSE), in the form Debian 12's reuse 1.1 reads too.
+    packages+=(clang-format clang-tidy git reuse)
 fi
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Renders the menu icons at 48, 64 and 128 pixels from the scalable drawing
 # (window/icons/varnex.svg -> window/icons/varnex-SIZE.png). The 32 x 32 window icon is drawn
 # by hand in 16 colours and is not made here. With --check, renders into a scratch directory

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Cross-builds the panel and its Debian package for a Raspberry Pi's Debian, ARCH arm64 or armhf,
 # on an amd64 Debian 12 or 13, into build-ARCH/: Debian's cross compilers
 # (crossbuild-essential-ARCH) and its multiarch Qt (qt6-base-dev:ARCH, with this machine's own

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Runs a command in a session of its own, for a script that starts this one in the background and
 # waits for it later (./test.sh, the Windows build): if that script ends first, however it ends,
 # the whole session ends at once, the command and everything it started. The session is ended

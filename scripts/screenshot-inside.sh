@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # The inside of screenshot.sh: runs in the test network with DISPLAY set. A Windows program
 # (.exe) runs under Wine (inside tests/wine/run-wine.sh) and is shot once, as it opens.
 set -euo pipefail

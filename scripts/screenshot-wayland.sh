@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # The inside of screenshot.sh on Wayland: runs in the test network under weston (run-wayland.sh,
 # started with its screenshooter allowed), and cuts the window out of the plain background.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Makes the README's screenshots from the real program under Xvfb, with a reply from a board on
 # the test network shown:  scripts/screenshot.sh  ->  docs/varnex.png, docs/varnex-1.5x.png,
 # docs/varnex-2x.png; and the window as it opens on Wayland (weston):

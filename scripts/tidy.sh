@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Runs clang-tidy (.clang-tidy) over the program's own code, using the normal build's compile
 # commands; any finding fails.
 set -euo pipefail

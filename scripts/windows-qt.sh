@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Prints the prefix of a static Qt for 64-bit Windows, built with MinGW-w64 from Debian's own
 # qt6-base source at the version of the installed qt6-base-dev, whose moc, rcc and uic it uses.
 # Built once (20 to 30 minutes on two cores: 916 build steps for Qt 6.4, 1013 for 6.8) into

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Cross-builds the Windows program into build-windows/: one varnex.exe with Qt and the C and C++
 # runtimes linked in, no console window, and beside it its installer, varnex-setup.exe
 # (packaging/windows/), and the portable form, varnex-VERSION-windows.zip (the .exe with the

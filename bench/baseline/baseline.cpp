@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // The floor for start-up and memory: a bare Qt window with the panel's controls at the panel's
 // places, and nothing else (no socket, no handlers, no fonts or styles of its own).
 #include <QApplication>

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Writes the time of the commit built (or $SOURCE_DATE_EPOCH, if set) to OUTPUT, and only when it
 # changes, so that what is dated by it is made again for a new commit and only then.
 #   cmake -DSOURCE_DIR=... -DOUTPUT=... -P source-date-epoch.cmake

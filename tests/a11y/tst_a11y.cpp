@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // The real program as a screen reader meets it: on the accessibility bus (AT-SPI), switched on
 // the way a screen reader does it, read and driven only through the accessibility interface,
 // with a board on the wire. Runs under X11 (Xvfb) and under Wayland (weston).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // What screen readers are told of the window's text, in-process (offscreen): where each
 // character of the reply is drawn, the words and sentences they ask for, and the address field
 // answering as Qt's own line edit does.

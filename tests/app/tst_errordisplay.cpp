@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // The error box and what it shows, in-process (offscreen): its text and caption, the real box
 // and whose dialog it is, and the keys it takes.
 #include "app/boxkeys.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // Start-up through the real entry routine, in-process (offscreen): the normal start, a socket
 // that cannot be made, a port that another program holds, and what the start-up guard shows.
 #include "app/errordisplay.h"

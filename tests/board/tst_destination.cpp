@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // How the endpoint reads the address field: nothing to send to, an address sent at once, or a
 // name to look up.
 #include "board/destination.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // The UDP endpoint on the system's own sockets, with nothing but endpoints on loopback: the same
 // test runs on Linux and, built for Windows, under Wine. Port 7777 is the board's here, so it
 // runs in a network of its own.

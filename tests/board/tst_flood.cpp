@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // A million datagrams of random sizes and bytes at the panel's endpoint, a few from a stranger
 // among them: the panel keeps up, never shows a stranger's datagram, ends showing the board's
 // last one, and holds its memory.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // Host names looked up through the system's resolver, answered by the test network's name
 // server: a name in any script is asked for in its ASCII (punycode) form. And resolvers that
 // never answer or hang for good: the lookups are given up and their threads stay bounded.

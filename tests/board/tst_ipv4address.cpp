@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // Dotted addresses as the classic inet_aton reads them: what is sent at once, and what is left
 // to a name lookup.
 #include "board/ipv4address.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # The Raspberry Pi's packages as the test command wants them, arm64 then armhf: each cross-built
 # (scripts/linux-cross.sh), checked as the amd64 one is (tests/package/test-package.sh: lintian,
 # hardening-check, AppStream, icons) and built once more from a clone of the commit, which must

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Proves a Raspberry Pi's package (scripts/linux-cross.sh) as its owner meets it, on this amd64
 # machine and without changing it:
 #   tests/cross/run.sh ARCH PACKAGE [BUILD [CROSS_BUILD]]

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Runs the end-to-end test against its own X server (Xvfb). Call it inside the test network
 # (tests/netns/run.sh); the arguments are the test program and its options. With
 # "--window-manager openbox" first, openbox manages the windows there, as on a desktop.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Runs a command under GNOME's own compositor (mutter, headless, one virtual monitor), with Qt on
 # its Wayland platform. Unlike weston (run-wayland.sh) mutter also starts XWayland, which Orca
 # needs for its keyboard map, and offers a virtual keyboard on the session bus (its remote

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Runs a command against its own Wayland compositor (weston's headless backend, no XWayland), with
 # Qt on its Wayland platform. Call it inside the test network (tests/netns/run.sh); the arguments
 # are the command and its options.

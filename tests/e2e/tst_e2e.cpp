@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // The real program, end to end: a real X server, real clicks and keys, a board on the wire.
 #include "deadline.h"
 #include "nameserver.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Starts a command that should bring up the panel, waits until the panel's window shows on the X
 # server of $DISPLAY (run-e2e.sh starts one), then ends the command. Fails if the command ends
 # first. Run it inside the test network: the panel binds port 7777.

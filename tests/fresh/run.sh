@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Proves the README's two commands on a fresh Debian: tests/fresh/run.sh bookworm (Debian 12),
 # trixie (Debian 13) or forky (Debian 14, still testing). Makes a minimal system of that release
 # (the essential packages and apt) from this machine's apt sources with the release named instead

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // An address text of any content into how the endpoint reaches it, and a lookup's answer into
 // the address used.
 #include "board/destination.h"

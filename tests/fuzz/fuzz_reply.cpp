@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // A datagram of any size and bytes, through the endpoint on loopback, into the reply text and
 // the red label that draws it.
 #include "board/replies.h"

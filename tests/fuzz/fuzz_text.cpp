@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // A screen reader's text questions, any offset and any boundary, put to the reply label and to
 // the address field holding any text: every one is answered, with a part of the text where it
 // says it is. A question that spins shows as libFuzzer's timeout.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target once on every file in the directories (or files) given, without libFuzzer.
 #include <QByteArray>
 #include <QDir>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # The suite's strength as a figure: each mutant of tests/mutants/mutants.tsv (a one-line fault,
 # once live or once missed, with the test that must catch it) put into a scratch copy of the
 # committed tree, built, and its test run; the mutant is caught when the test fails. Prints each

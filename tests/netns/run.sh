@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Runs a command inside a network of its own, so that nothing a test sends can leave the machine
 # and port 7777 is free whatever else runs here:
 #   this side ("panel"): lo, and veth0 = 192.0.2.1/24

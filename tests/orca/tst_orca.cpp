@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // What a blind user hears: the real screen reader (Orca) against the real program, driven by the
 // keyboard alone, with a board on the wire. What Orca says is read from its debug log, whose
 // "SPEECH OUTPUT" lines are what it hands to the speech synthesizer. Runs under X11 (Xvfb with

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Builds the Debian package and checks it as a distribution and a user would meet it: lintian
 # finds no error, warning or info tag, hardening-check finds its program hardened as Debian's
 # own, its AppStream data is valid, its icons are the drawing at every size; it installs with

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Checks scripts/fuzz.sh with stand-in fuzz targets: it passes only when each target ran
 # (libFuzzer's "Done N runs") and found nothing; a target that ends at once with a failure, one
 # that ends without running, and one that finds a fault each fail it.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Checks scripts/own-session.sh as ./test.sh uses it for the Windows build, a caller starting it
 # in the background and waiting for it at its end:
 #   status         the wait gives the command's exit status, and the command has a session of

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Checks the test command's runner (scripts/stages.sh) with stand-in stages in place of the real
 # ones (the real stages' names, needs and lanes, tests/stages/CMakeLists.txt):
 #   a failure ends it     a stage that fails, the last fresh system's among them, fails the run,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // Faults for tests, put in front of the C library with LD_PRELOAD:
 //   VARNEX_FAIL_UDP_SOCKET=N  socket(AF_INET, SOCK_DGRAM) fails with errno N
 //   VARNEX_FAIL_SENDTO=N      sendto() fails with errno N

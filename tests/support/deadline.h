@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // How long a test waits for what it expects (a window, a datagram, a box, an event): enough for

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Writes this machine's apt sources into DIR with each suite renamed from this machine's release
 # to RELEASE (bookworm-security becomes trixie-security, say), for mmdebstrap to make a system of
 # that release from the same mirrors; prints each file's path, one a line.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // What a Windows screen reader meets in the panel: the Windows build under Wine, read through UI
 // Automation by uia_client (a client of ours, beside it under the same Wine) as NVDA or Narrator
 // read it. The elements in a screen reader's object order with their control types and names,

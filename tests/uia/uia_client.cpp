@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // A UI Automation client, as a Windows screen reader is one: it reads the panel's element tree
 // and listens for the events a screen reader speaks from. Built for Windows, run under Wine
 // beside the panel by tst_uia, which reads what it prints and asks through its input.

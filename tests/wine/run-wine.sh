@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Runs a command beside a Wine of its own, for tests of the Windows build: a fresh prefix with
 # Wine's own Tahoma fonts in it (Debian's Wine does not find them by itself, and Qt's dialog font
 # would fall back to a serif one), no offer to install Mono or Gecko, no copies of its shortcuts

@@ -1,4 +1,6 @@
 #!/usr/bin/perl
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Prints where a Windows shortcut (.lnk) points and the folder it starts in, one a line, as its
 # file says (Microsoft's Shell Link format): the local path of its link information, and the
 # working-directory string.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Checks that a test under Wine leaves nothing behind when it does not end by itself: run-wine.sh
 # (or the runner given) with a Windows program open, killed as ctest kills a test past its time,
 # and interrupted from the terminal. Afterwards no process of its Wine may run (Wine's server and
