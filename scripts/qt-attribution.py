@@ -30,8 +30,11 @@ def parse_attribution(path):
 def covered(entry, folder):
     """The files an entry speaks for, and the folders all of whose files it speaks for."""
     if "Files" in entry:
-        return {os.path.normpath(os.path.join(folder, name))
-                for name in re.split(r"[\s,]+", entry["Files"]) if name}, set()
+        # A string of names (Qt 6.4), or a list of them.
+        names = entry["Files"]
+        if isinstance(names, str):
+            names = re.split(r"[\s,]+", names)
+        return {os.path.normpath(os.path.join(folder, name)) for name in names if name}, set()
     if "Path" in entry:
         path = os.path.normpath(os.path.join(folder, entry["Path"]))
         return {path}, {path}
