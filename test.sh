@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and runs every test. The stages, run by CTest
 # (scripts/stages.sh; each stage a test of tests/stages/CMakeLists.txt, whose summary at the end
 # names what ran, passed, failed and could not run):

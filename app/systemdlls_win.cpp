@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // The DLLs that cmake/windows.cmake delay-loads, each loaded on its first call from System32
 // alone, not from the program's own folder, which Windows searches first and which may be
 // Downloads. A notification hook of the delay-load helper rather than a search order set in

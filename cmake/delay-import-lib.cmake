@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Makes a delay-load import library for a DLL from MinGW's usual import library of it: the same
 # functions, each resolved on its first call by the delay-load helper (cmake/windows.cmake).
 # Only functions: a variable cannot be delay-loaded, and one used from the DLL then fails the

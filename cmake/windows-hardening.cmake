@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # The Windows program hardened as far as MinGW-w64 goes, as the static Qt it links is
 # (scripts/windows-qt.sh): the stack protector, its runtime (libssp) linked in statically like
 # the rest, and fortified C library calls; in the PE header, address space layout randomisation

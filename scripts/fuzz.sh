@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Runs the libFuzzer targets for a while, side by side, inside the test network.
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]   (targets: reply address text)
 # Needs the sanitizer build (./test.sh makes it in build-asan). New inputs stay in a scratch copy

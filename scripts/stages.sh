@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Runs the test command's stages (tests/stages/CMakeLists.txt) with CTest in build-stages/, and
 # ends with what ran, passed, failed and could not run; fails if any stage failed, or could not
 # run for a stage it needs that failed. Installs nothing: ./test.sh does that first.

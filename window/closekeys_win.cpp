@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 #include "window/closekeys.h"
 
 #include <QAbstractNativeEventFilter>

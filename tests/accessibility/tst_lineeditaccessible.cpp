@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // What a screen reader reads of the address field by range (LineEditAccessible), beside Qt's
 // own answer for a line edit.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // What a screen reader reads of the reply by range (ReplyLabelAccessible).
 #include "accessibility/replylabelaccessible.h"

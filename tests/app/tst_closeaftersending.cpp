@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // Closing the window while commands wait for their names, in-process (offscreen) with the real
 // error boxes: the window stays up under each box its commands' failures open, whenever they
 // come, and closes once the last box has been read.

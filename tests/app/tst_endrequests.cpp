@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // The system's requests to end (signals), in-process: each quits the event loop, unless it was
 // ignored when the program started; once one is taken, the signals are as they were, so that the
 // next ends a program that did not end after the first.

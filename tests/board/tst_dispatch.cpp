@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // The dispatch point that keeps exceptions out of Qt's frames (Dispatch): what it shows of each.
 #include "board/dispatch.h"

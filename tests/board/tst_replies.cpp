@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // A datagram's reply text (ReplyText: up to the first NUL, one character per byte of the
 // Western Windows code page) and whether it comes from the board (IsFromBoard).

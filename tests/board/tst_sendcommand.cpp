@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // One command sent to the board (SendCommand) through an endpoint on a free port, to loopback
 // peers: its bytes on the wire, the address forms the field may hold, and the presses that fail.

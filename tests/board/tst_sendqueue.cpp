@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // The commands pressed and not yet sent (SendQueue): in the order pressed whatever their lookups'
 // timing, one lookup for the presses that wait for the same name, a failure behind a lookup, and

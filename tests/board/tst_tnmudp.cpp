@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // The program's UDP endpoint (TNMUDP) on a free port, with loopback peers: every datagram that
 // arrives announced, a port held by another program, no socket to be had, and an endpoint gone

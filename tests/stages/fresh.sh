@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # A fresh system's stage: tests/stages/fresh.sh RELEASE
 # In the release of $VARNEX_SUITE_IN it runs the first stage's whole suite, which then runs
 # nowhere else; the Debian 13 is made in $VARNEX_KEPT/root where that is given, and kept there

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # A shipped build made once more, which must be the same bytes: tests/stages/once-more.sh deb|exe
 # With VARNEX_COMPARE_BUILT=1 (a fresh clone's run with nothing changed, as in CI) the build this
 # checkout made is the first of the two compared; elsewhere, a checkout with changes not yet

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # A Raspberry Pi's package installed with apt-get in a system made for it, its program run under
 # qemu-user: for arm64 the end-to-end test (the normal build's) and its start-up measured
 # briefly, for armhf its window (tests/cross/run.sh).

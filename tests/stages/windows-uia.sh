@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # What a Windows screen reader meets, through UI Automation under Wine 10, in the Debian 13 kept
 # from its fresh-system stage, against scripts/windows.sh's build.
 set -euo pipefail

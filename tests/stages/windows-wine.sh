@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # The Windows build's tests under Wine: the normal build configured with it, then its tests
 # labelled windows (tests/wine). Arguments go to the configure step.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // The test network's addresses, as tests/netns/run.sh makes it: TEST-NET-1 (192.0.2.0/24), which
 // no real network routes, so a test's datagram can reach nothing but the network's own peers.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // The keys that press a focused button (ButtonKeys), offscreen: when a held key presses it, and a
 // held key's repeats however they come, with a screen reader's copies of the keys too.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // What the X server is asked of its keys (keydown.h), under Xvfb: the keys down, and the ones it
 // takes as modifiers, which are never close keys.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // Whether a close key has stayed down (KeysHeld), with the keys down told by the test.
 #include "deadline.h"

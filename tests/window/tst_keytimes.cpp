@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // The keys' own times given back to a screen reader bridge's copies of them (KeyTimes).
 #include "window/keytimes.h"

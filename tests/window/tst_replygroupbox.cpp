@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // The group around the reply (ReplyGroupBox), offscreen: it looks as a plain group box does.
 #include "window/replygroupbox.h"

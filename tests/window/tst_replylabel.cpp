@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // The red reply label (ReplyLabel) as the control window holds it, offscreen: how a reply is drawn
 // (verbatim, pixel for pixel as the whole text would be, cut off by its group) and repainted in

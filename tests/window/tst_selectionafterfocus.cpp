@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // When the address field selects its text as the focus comes in (SelectionAfterFocus), asking
 // Qt whether a screen reader listens: under X (Xvfb), on a session bus of its own, where the test

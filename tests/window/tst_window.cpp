@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
 // SPDX-License-Identifier: MIT
 // The control window (TForm1) in-process (offscreen), with a board and a stranger on the test
 // network: its layout, keys, clicks, replies and name lookups.

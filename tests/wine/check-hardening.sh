@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # Checks that the Windows program is hardened as cmake/windows-hardening.cmake builds it: its PE
 # header asks for address space layout randomisation with high-entropy addresses and for data
 # execution prevention, and it keeps the relocations that the randomisation needs; the stack

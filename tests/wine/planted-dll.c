@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2015-2026 VARNEX
+// SPDX-License-Identifier: MIT
 // A DLL planted beside the Windows program under the name of one it imports
 // (tests/wine/test-planted.sh builds one for each, exporting that DLL's functions, each this
 // stub). Loaded, it leaves a file beside itself, its own name with ".loaded" added, before any

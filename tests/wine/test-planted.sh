@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2015-2026 VARNEX
+# SPDX-License-Identifier: MIT
 # The Windows program reads nothing from a folder that another user could make: no path of the
 # build machine is in the .exe (on Windows such a path is read against the system drive, where
 # any signed-in user may make folders), Qt loads no plugin from disk, and no DLL is taken from
