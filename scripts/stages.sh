@@ -32,8 +32,8 @@ if [ "${CI:-}" = true ] && [ -z "$(git status --porcelain --untracked-files=no)"
 # system: the same release, without the packages this machine has beyond it.
 suite_in=''
 this=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-if [ $quick = OFF ] && [ "$(id -u)" -eq 0 ] && { [ "$this" = bookworm ] || [ "$this" = trixie ]; }; then
-    suite_in=$this
+if [ $quick = OFF ] && [ "$(id -u)" -eq 0 ]; then
+    case $this in bookworm | trixie | forky) suite_in=$this ;; esac
 fi
 
 kept='' ctest_session='' log=''

@@ -4,5 +4,9 @@
 # The Windows build's tests under Wine: the normal build configured with it, then its tests
 # labelled windows (tests/wine). Arguments go to the configure step.
 set -euo pipefail
+if ! command -v wine >/dev/null; then
+    echo "not run: this release ($(. /etc/os-release && echo "$VERSION_CODENAME")) has no Wine"
+    exit 77
+fi
 scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON "$@" -DVARNEX_WINDOWS_BUILD="$PWD/build-windows"
 exec tests/stages/suite.sh build -L windows
