@@ -9,6 +9,7 @@
 #include "sessionmanager.h"
 #include "xdotool.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -518,15 +519,22 @@ private slots:
                 Xdotool({"keyup", key});
             }
         }
+        QElapsedTimer sinceLetGo;
+        sinceLetGo.start();
         for (int i = 0; i < presses; ++i) {
             const auto got = board.receive(10000);
             QVERIFY2(got, qPrintable(QStringLiteral("command %1 of %2").arg(i + 1).arg(presses)));
             QCOMPARE(got->bytes, QByteArray("!GetAll\r"));
         }
-        int more = 0;
-        while (board.receive(3000))
-            ++more;
-        QCOMPARE(more, 0);
+        // Anything more is named, with when it came after the key's last release: one sent
+        // while the key was down is waiting already (0.0 s).
+        QStringList more;
+        while (const auto extra = board.receive(3000)) {
+            const QString bytes = QString::fromLatin1(extra->bytes).replace('\r', "\\r");
+            const QString after = QString::number(double(sinceLetGo.elapsed()) / 1000, 'f', 1);
+            more << bytes + " at " + after + " s";
+        }
+        QVERIFY2(more.isEmpty(), qPrintable("more commands: " + more.join(QLatin1String(", "))));
         closeWindow(window);
         QCOMPARE(exitCode(), 0);
     }
