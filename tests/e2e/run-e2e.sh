@@ -17,6 +17,12 @@ displayfile=$(mktemp)
 # ~/.cache/at-spi), so tests side by side would share one.
 runtime=$(mktemp -d)
 export XDG_RUNTIME_DIR=$runtime
+# And in the test network, which has a mount namespace of its own, a folder of its own for the
+# keymap the server compiles at its start (server-N.xkm): servers started side by side wrote the
+# same file, and one now and then failed with "Failed to compile keymap".
+if [ "${VARNEX_IN_TEST_NET:-}" = 1 ] && [ -d /var/lib/xkb ]; then
+    mount -t tmpfs varnex-xkb /var/lib/xkb
+fi
 # -noreset: by default the server starts itself again whenever its last client leaves, and a
 # client that connects meanwhile may never be answered (seen: the start-up benchmark's next
 # probe, between one program and the next, waited for its connection's setup for good).
