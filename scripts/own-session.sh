@@ -21,7 +21,16 @@ fi
 unset VARNEX_OWN_SESSION
 if [ "${1:-}" = --lowest ]; then
     shift
-    if [ -w /proc/self/autogroup ]; then echo 19 >/proc/self/autogroup; fi
+    # The kernel takes one such change in a tenth of a second from the whole machine and refuses
+    # the others for now (EAGAIN: seen when background stages started together): try again.
+    if [ -w /proc/self/autogroup ]; then
+        tries=0
+        until { echo 19 >/proc/self/autogroup; } 2>/dev/null; do
+            tries=$((tries + 1))
+            [ $tries -lt 100 ] || { echo 19 >/proc/self/autogroup; break; }
+            sleep 0.05
+        done
+    fi
     set -- nice -n 19 "$@"
 fi
 trap 'trap - TERM; kill -TERM -- -$$' TERM

@@ -10,7 +10,8 @@
 #   number reused  the command ends and is waited for, then another program's process group gets
 #                  the same number: the caller's end leaves it alone;
 #   lowest         with --lowest the command runs at niceness 19, and so does its session's
-#                  scheduling group where the kernel makes one (autogroup).
+#                  scheduling group where the kernel makes one (autogroup), also when another
+#                  group's was just changed.
 # Runs in a process namespace of its own, where the number of the next process can be chosen.
 set -euo pipefail
 if [ "${VARNEX_IN_OWN_PIDS:-}" != 1 ]; then
@@ -104,7 +105,9 @@ else
 fi
 kill $stranger 2>/dev/null || true
 
-# lowest
+# lowest (twice in a row: the kernel refuses a second change of a group's niceness within a
+# tenth of a second of the first, made by whoever, to a process without CAP_SYS_ADMIN, as here)
+"$own_session" --lowest true || fail lowest "the first of two in a row failed"
 "$own_session" --lowest sh -c 'nice >"$1"; cat /proc/self/autogroup >>"$1" 2>/dev/null || true' \
     sh "$work/lowest"
 [ "$(head -n1 "$work/lowest")" = 19 ] || fail lowest "the command's niceness is $(head -n1 "$work/lowest")"
