@@ -73,6 +73,9 @@ else
     packages+=(libxcb1-dev)
     # Qt's Wayland platform: the panel runs natively on a Wayland desktop (else through XWayland).
     packages+=(qt6-wayland)
+    # The package of that build, as the README gives it (cmake --build build --target package):
+    # CPack asks file what the program is.
+    packages+=(file)
 fi
 if [ "$group" = screenshot ]; then
     packages+=(xvfb xdotool iproute2 x11-apps imagemagick)
@@ -155,7 +158,13 @@ sudo=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 # (A package with no candidate has "Candidate: (none)", or no policy at all.)
-candidate() { apt-cache policy "$1" 2>/dev/null | grep -q '^ *Candidate: [^(]'; }
+# (Read whole before it is searched: grep -q would end the pipe early, and with pipefail the
+# policy's broken pipe would count as no candidate.)
+candidate() {
+    local policy
+    policy=$(apt-cache policy "$1" 2>/dev/null) || return 1
+    grep -q '^ *Candidate: [^(]' <<<"$policy"
+}
 kept=()
 for p in "${missing[@]}"; do
     if [[ " ${optional[*]} " = *" $p "* ]] && ! candidate "$p"; then
