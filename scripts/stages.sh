@@ -71,7 +71,8 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 trap 'exit 129' HUP
-[ $quick = ON ] || kept=$(mktemp -d /var/tmp/varnex-kept.XXXXXX)
+# (In /var/tmp, where a whole system fits; the runner's own test gives a folder of its own.)
+[ $quick = ON ] || kept=$(mktemp -d "${VARNEX_KEPT_IN:-/var/tmp}/varnex-kept.XXXXXX")
 
 rm -rf "$out"
 cmake -S tests/stages -B "$out" -DVARNEX_QUICK=$quick -DVARNEX_WERROR=$werror \

@@ -19,6 +19,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The kept systems' folders in here, where a runner that leaves one leaves it for this test alone.
+export VARNEX_KEPT_IN=$work
 failures=0
 fail() {
     echo "FAIL ($1): $2" >&2
