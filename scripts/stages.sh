@@ -87,9 +87,9 @@ stamp() {
 }
 log=$(mktemp)
 SECONDS=0
-# Every stage up to five at a time, locks and fixtures deciding which (three in the background,
-# the main lane and the fresh systems' lane). A failed stage's whole output is printed.
-scripts/own-session.sh ctest --test-dir "$out" --parallel 5 --output-on-failure \
+# Every stage up to six at a time, locks and fixtures deciding which (three in the background,
+# the main lane and the fresh systems' two). A failed stage's whole output is printed.
+scripts/own-session.sh ctest --test-dir "$out" --parallel 6 --output-on-failure \
     --test-output-size-failed 8000000 --no-tests=error --output-junit stages.xml \
     > >(stamp | tee "$log") 2>&1 &
 ctest_session=$!
