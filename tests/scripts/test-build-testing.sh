@@ -14,7 +14,8 @@ failures=0
 tests() {
     local folder=$1
     shift
-    cmake --preset default -B "$folder" "$@" >"$work/configure.log" 2>&1 ||
+    # (Without the benchmarks, whose library a quick run's system need not have.)
+    cmake --preset default -B "$folder" -DVARNEX_BENCH=OFF "$@" >"$work/configure.log" 2>&1 ||
         { cat "$work/configure.log" >&2; return 1; }
     (cd "$folder" && ctest -N) | sed -n 's/^Total Tests: //p'
 }
