@@ -21,12 +21,10 @@ if [ "$(cat "$build/varnex-qt" 2>/dev/null)" != "$qt" ]; then
     mkdir -p "$build"
     echo "$qt" >"$build/varnex-qt"
 fi
-# Qt's own toolchain file finds the Windows Qt and the build machine's moc, rcc and uic, and
-# loads ours for the compilers.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+# The preset "windows": Qt's own toolchain file finds the Windows Qt and the build machine's moc,
+# rcc and uic, and loads ours for the compilers.
+VARNEX_WINDOWS_QT=$qt cmake --preset windows "$@" >/dev/null
+cmake --build --preset windows --parallel "$(nproc)"
 exe=$PWD/$build/app/varnex.exe
 setup=$PWD/$build/app/varnex-setup.exe
 zip=$(echo "$PWD/$build"/app/varnex-*-windows.zip)

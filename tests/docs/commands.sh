@@ -135,7 +135,7 @@ check() {
                 fi
                 given_in=$(squeeze <"$root/$byfile")
                 while read -r cmd; do
-                    cmd=$(echo "$cmd" | squeeze)
+                    cmd=$(echo "$cmd" | sed 's/[[:space:]]\{1,\}#.*$//' | squeeze)
                     [ -n "$cmd" ] || continue
                     [[ $given_in == *"$cmd"* ]] || problem "$file:$line: $byfile does not run \`$cmd\`"
                 done < <(tr "$sep" '\n' <<<"$commands")

@@ -8,5 +8,6 @@ if ! command -v wine >/dev/null; then
     echo "not run: this release ($(. /etc/os-release && echo "$VERSION_CODENAME")) has no Wine"
     exit 77
 fi
-scripts/build.sh -DVARNEX_TESTS=ON -DVARNEX_BENCH=ON "$@" -DVARNEX_WINDOWS_BUILD="$PWD/build-windows"
-exec tests/stages/suite.sh build -L windows
+# As docs/testing.md gives them (the build stage has set the tests and benchmarks on).
+scripts/build.sh -DVARNEX_WINDOWS_BUILD=$PWD/build-windows "$@"
+cd build && ctest -L windows --output-on-failure --no-tests=error --timeout 1800
