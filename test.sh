@@ -18,15 +18,18 @@
 #                             the start, checked and built once more; as root each installed in a
 #                             system made for it and run under qemu-user (tests/cross);
 #   hygiene                   the tree is clang-formatted and clang-tidy finds nothing;
-#   fresh-trixie, fresh-bookworm  as root, a minimal Debian 13 and 12 made for the purpose:
-#                             ./run.sh until the panel's window shows, then the first stage; in
-#                             the release this machine does not run, the package and hygiene
-#                             stages too (tests/fresh/run.sh); beside the stages that compute;
+#   fresh-trixie, fresh-bookworm, fresh-forky  as root, a minimal Debian 13, 12 and 14 made
+#                             for the purpose: ./run.sh until the panel's window shows, then the
+#                             first stage; in the releases this machine does not run, the package
+#                             and hygiene stages too; then the docs' commands for a desktop
+#                             (tests/fresh/run.sh); beside the stages that compute;
 #   windows-build, windows-wine, windows-uia, windows-once-more  varnex.exe and its installer
 #                             built in the background from the start (scripts/windows.sh); its
 #                             tests under Wine; what a Windows screen reader meets through UI
 #                             Automation under Wine 10 in the kept fresh Debian 13; the .exe and
-#                             its installer built once more, to the same bytes.
+#                             its installer built once more, to the same bytes;
+#   docs                      the docs' commands that run on this machine, as written, over
+#                             what the stages built (tests/stages/docs.sh).
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 runs the first two stages only,
 # and installs only what they need.
 set -euo pipefail

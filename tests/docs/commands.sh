@@ -21,7 +21,8 @@
 #   desktop      there too, each command one that starts the panel: until its window shows on an
 #                X server (Xvfb), in the test network, then ended;
 #   clone        a fresh clone of the commit on this machine, a Debian 12 or 13 with the test
-#                command's packages (the builds: cross, Windows, reproducible, presets);
+#                command's packages (the builds: cross, Windows, presets), or the checkout that
+#                VARNEX_DOCS_CLONE names (the test command's own, over what its stages built);
 #   windows      a Windows command prompt in the folder of varnex-setup.exe: each line as a batch
 #                file in Wine's cmd, in a Wine of its own, in the clone's build-windows/app;
 #   pi           a Raspberry Pi's Debian, in the folder the packages were copied to: a minimal

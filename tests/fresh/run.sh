@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2015-2026 VARNEX
 # SPDX-License-Identifier: MIT
-# Proves the README's two commands on a fresh Debian: tests/fresh/run.sh bookworm (Debian 12),
+# Proves the two commands, and what the docs give a desktop's user to type, on a fresh Debian: tests/fresh/run.sh bookworm (Debian 12),
 # trixie (Debian 13) or forky (Debian 14, still testing). Makes a minimal system of that release
 # (the essential packages and apt) from this machine's apt sources with the release named instead
 # of this machine's own (tests/support/release-sources.sh, which also has apt not check forky's
 # Valid-Until, already past on the mirror, there and in the system made), puts a clone of the
 # project (its committed HEAD) into it, and in a container there runs ./run.sh until the panel's
-# window shows on an X server, then the test command's first stage. In a release
+# window shows on an X server, then the test command's first stage, and last the docs' commands
+# of the places fresh and desktop (tests/docs/commands.sh), with sudo installed. In a release
 # other than this machine's it runs the stages whose tools differ between releases too: the
 # Debian package (built, checked by that release's lintian and hardening-check, installed, run,
 # built once more to the same bytes) and code hygiene. Prints how long each step takes.
@@ -74,14 +75,17 @@ inside() {
     tests/e2e/run-e2e.sh tests/fresh/run.sh --panel
     if [ "${VARNEX_FRESH_WHOLE:-}" = 1 ]; then
         step "./test.sh" ./test.sh </dev/null
-        return
+    else
+        step "VARNEX_QUICK=1 ./test.sh" env VARNEX_QUICK=1 ./test.sh </dev/null
+        if [ "${VARNEX_FRESH_ALL:-}" = 1 ]; then
+            step "package stage" sh -c 'scripts/deps.sh package && tests/package/test-package.sh build'
+            step "package built once more" tests/package/reproducible.sh deb build/varnex_*.deb
+            step "hygiene stage" sh -c 'scripts/deps.sh hygiene && scripts/hygiene.sh'
+        fi
     fi
-    step "VARNEX_QUICK=1 ./test.sh" env VARNEX_QUICK=1 ./test.sh </dev/null
-    if [ "${VARNEX_FRESH_ALL:-}" = 1 ]; then
-        step "package stage" sh -c 'scripts/deps.sh package && tests/package/test-package.sh build'
-        step "package built once more" tests/package/reproducible.sh deb build/varnex_*.deb
-        step "hygiene stage" sh -c 'scripts/deps.sh hygiene && scripts/hygiene.sh'
-    fi
+    # What the docs give a desktop's user to type, after all that: as one who may sudo.
+    step "sudo installed" sh -c 'apt-get install -y -qq --no-install-recommends sudo </dev/null'
+    step "the docs' commands for a desktop" tests/docs/commands.sh run fresh desktop
     if [ "${VARNEX_FRESH_KEPT:-}" = 1 ]; then
         step "Wine installed for the UI Automation check" scripts/deps.sh uia
     fi
