@@ -16,7 +16,7 @@
 #   <!-- commands: PLACE[, OPTION]... -->      (markdown)
 #   .\" commands: PLACE[, OPTION]...           (the manual page)
 # PLACE, where its commands run:
-#   fresh        a fresh Debian 12 or 13 after ./run.sh, in the project's clone, as a user who may
+#   fresh        a fresh Debian 12, 13 or 14 after ./run.sh, in the project's clone, as a user who may
 #                use sudo (tests/fresh/run.sh's system, with sudo installed);
 #   desktop      there too, each command one that starts the panel: until its window shows on an
 #                X server (Xvfb), in the test network, then ended;
