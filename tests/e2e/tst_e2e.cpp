@@ -26,6 +26,7 @@
 #include <X11/keysym.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <vector>
@@ -41,6 +42,30 @@ constexpr QRect ReplyArea {20 + 13, 80 + 56, 365 - 13 - 2, 93 - 56 - 2};
 
 // xdotool matches titles without regard to case: "varnex" alone is the error box.
 const QString MainTitle = QStringLiteral("^VARNEX  V1\\.0    22\\.04\\.2015  ");
+
+// Whether the window went while the board had nothing yet, looked at every 20 ms from its making
+// until stop(): the window may go only once the command is on the wire.
+class GoneBeforeSent {
+public:
+    GoneBeforeSent(std::function<bool()> windowShown, const Peer &board)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer,
+            [this, windowShown = std::move(windowShown), socket = board.descriptor()] {
+                pollfd waiting {socket, POLLIN, 0};
+                if (!windowShown() && ::poll(&waiting, 1, 0) == 0)
+                    m_seen = true;
+            });
+        m_timer.start(20);
+    }
+    // As soon as the board has read the command: its socket is empty again then, and the window
+    // may go.
+    void stop() { m_timer.stop(); }
+    bool seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    bool m_seen = false;
+};
 
 // Keeps every core busy while it lives, as other programs on the desktop may: each child spins
 // at the same priority as the panel.
@@ -677,20 +702,12 @@ private slots:
         Window window = pressForName("board.late.test");
         QVERIFY(window);
         closeWindow(window);
-        // Watched all the while: the window may go only once the command is on the wire.
-        bool goneBeforeSent = false;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            pollfd waiting {board.descriptor(), POLLIN, 0};
-            if (!isViewable(window) && ::poll(&waiting, 1, 0) == 0)
-                goneBeforeSent = true;
-        });
-        watch.start(20);
+        GoneBeforeSent watch([&] { return isViewable(window); }, board);
         const auto got = board.receive(15000);
         watch.stop();
         QVERIFY(got);
         QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
-        QVERIFY(!goneBeforeSent);
+        QVERIFY(!watch.seen());
         QCOMPARE(exitCode(), 0);
 
         start();
@@ -835,15 +852,7 @@ private slots:
         Xdotool(QStringList {"mousemove", "--sync", QString::number(button.x()),
                     QString::number(button.y()), "click", "1", "keydown"}
             + keys);
-        // Watched all the while: the window may go only once the command is on the wire.
-        bool goneBeforeSent = false;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            pollfd waiting {board.descriptor(), POLLIN, 0};
-            if (!isViewable(window) && ::poll(&waiting, 1, 0) == 0)
-                goneBeforeSent = true;
-        });
-        watch.start(20);
+        GoneBeforeSent watch([&] { return isViewable(window); }, board);
         QVERIFY(keysAt(keys, true));
         QTest::qWait(holdMs); // the hold itself, through the key's repeats
         Xdotool(QStringList {"keyup", "F4", "Alt_L"});
@@ -854,7 +863,7 @@ private slots:
         watch.stop();
         QVERIFY2(got, "the command was not sent: a repeat of the close key ended the program");
         QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
-        QVERIFY2(!goneBeforeSent, "the window went before the command was sent");
+        QVERIFY2(!watch.seen(), "the window went before the command was sent");
         QCOMPARE(exitCode(), 0);
     }
 
