@@ -7,6 +7,7 @@
 #include "accessibility/textpieces.h"
 #include "board/replies.h"
 #include "peer.h"
+#include "shownform.h"
 #include "window/accessiblefactory.h"
 #include "window/replylabel.h"
 #include "window/unit1.h"
@@ -19,29 +20,22 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <tuple>
 #include <vector>
 
 class TestAccessibility : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> m_form;
+    ShownForm m_form;
 
 private slots:
     void initTestCase() { QVERIFY2(InTestNetwork(), "run through tests/netns/run.sh"); }
     void init()
     {
-        m_form = std::make_unique<TForm1>();
-        Form1 = m_form.get();
-        m_form->show();
+        m_form = ShowForm();
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     }
-    void cleanup()
-    {
-        Form1 = nullptr;
-        m_form.reset();
-    }
+    void cleanup() { m_form.reset(); }
 
     // Where a screen reader (a magnifier, a braille display) is told each character of a reply
     // of several lines is drawn: on its own line, after what comes before it there.

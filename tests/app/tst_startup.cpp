@@ -10,6 +10,7 @@
 #include "deadline.h"
 #include "nameserver.h"
 #include "peer.h"
+#include "testnet.h"
 #include "window/unit1.h"
 
 #include <QAbstractEventDispatcher>
@@ -163,18 +164,18 @@ private slots:
     {
         Peer holder(Peer::PanelSide, "0.0.0.0", 7777);
         QVERIFY(holder.isOpen());
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         std::optional<Peer::Datagram> sent;
         QString shown;
         const int code = run([&] {
             QVERIFY(QTest::qWaitFor([&] { return !m_boxes.isEmpty(); }, WaitDeadlineMs));
-            Form1->Edit1->setText("192.0.2.2");
+            Form1->Edit1->setText(QString::fromLatin1(TestNet::Board));
             QTest::mouseClick(Form1->Button2, Qt::LeftButton);
             sent = board.receive();
             if (!sent)
                 return;
-            board.sendTo("192.0.2.1", 7777, "to port 7777");
-            board.sendTo("192.0.2.1", sent->fromPort, "to the sender's port");
+            board.sendTo(TestNet::Panel, 7777, "to port 7777");
+            board.sendTo(TestNet::Panel, sent->fromPort, "to the sender's port");
             if (QTest::qWaitFor([&] { return !Form1->Label1->text().isEmpty(); }, WaitDeadlineMs))
                 shown = Form1->Label1->text();
         });
@@ -213,10 +214,10 @@ private slots:
         NameServer names;
         QVERIFY(names.isOpen());
         if (answered)
-            names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(1500));
+            names.answerLate("board.late.test", TestNet::Board, std::chrono::milliseconds(1500));
         else
             names.neverAnswer("board.late.test");
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         bool shownAfterClose = false, busy = false;
         QObject guard;
         QTimer::singleShot(0, &guard, [&] {
@@ -295,8 +296,8 @@ private slots:
         QFETCH(int, closesBefore);
         NameServer names;
         QVERIFY(names.isOpen());
-        names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(2500));
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        names.answerLate("board.late.test", TestNet::Board, std::chrono::milliseconds(2500));
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         const auto log = logKept();
         bool overran = false;
         QObject guard;
@@ -308,7 +309,7 @@ private slots:
             press(Form1->Button2, "board.late.test");
             press(Form1->Button3, "board.dead.test");
             press(Form1->Button4, "10.9.9.9");
-            press(Form1->Button5, "192.0.2.2");
+            press(Form1->Button5, TestNet::Board);
             for (int i = 0; i < closesBefore; ++i)
                 Form1->close();
             askToEnd();

@@ -4,6 +4,7 @@
 #include "board/dispatch.h"
 #include "board/exception.h"
 #include "board/udpsockerror.h"
+#include "press.h"
 
 #include <QTest>
 
@@ -14,10 +15,7 @@ private:
     QStringList m_shown; // what the failure display was given
 
 private slots:
-    void initTestCase()
-    {
-        SetFailureDisplay([this](const Exception &e) { m_shown << e.Message(); });
-    }
+    void initTestCase() { KeepShownFailures(m_shown); }
     void init() { m_shown.clear(); }
 
     // The dispatch point: EAbort is dropped, other failures shown, foreign throws shown empty.

@@ -4,12 +4,12 @@
 // server: a name in any script is asked for in its ASCII (punycode) form. And resolvers that
 // never answer or hang for good: the lookups are given up and their threads stay bounded.
 #include "board/dispatch.h"
-#include "board/exception.h"
 #include "board/hostlookup.h"
 #include "board/sendqueue.h"
 #include "deadline.h"
 #include "nameserver.h"
 #include "peer.h"
+#include "press.h"
 #include "testnet.h"
 
 #include <QScopeGuard>
@@ -29,7 +29,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(InTestNetwork(), "run through tests/netns/run.sh");
-        SetFailureDisplay([this](const Exception &e) { m_shown << e.Message(); });
+        KeepShownFailures(m_shown);
     }
     void init() { m_shown.clear(); }
 

@@ -3,12 +3,11 @@
 // One command sent to the board (SendCommand) through an endpoint on a free port, to loopback
 // peers: its bytes on the wire, the address forms the field may hold, and the presses that fail.
 #include "board/commands.h"
-#include "board/dispatch.h"
-#include "board/exception.h"
 #include "board/sendcommand.h"
 #include "board/tnmudp.h"
 #include "deadline.h"
 #include "peer.h"
+#include "press.h"
 
 #include <QTest>
 
@@ -18,11 +17,6 @@ class TestSendCommand : public QObject {
 private:
     QStringList m_shown; // what the failure display was given
 
-    // Sends a command the way a click does: failures, now or after a lookup, are shown.
-    void press(const char *command, const QString &address, TNMUDP &endpoint)
-    {
-        Dispatch([&] { SendCommand(command, address, endpoint); });
-    }
     bool waitForFailure()
     {
         return QTest::qWaitFor([&] { return !m_shown.isEmpty(); }, WaitDeadlineMs);
@@ -32,7 +26,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(InTestNetwork(), "run through tests/netns/run.sh");
-        SetFailureDisplay([this](const Exception &e) { m_shown << e.Message(); });
+        KeepShownFailures(m_shown);
     }
     void init() { m_shown.clear(); }
 
@@ -86,7 +80,7 @@ private slots:
         QFETCH(QString, address);
         Peer board(Peer::PanelSide, "127.0.0.1", 7777);
         TNMUDP endpoint(0);
-        press(Command::Relay2On, address, endpoint);
+        Press(Command::Relay2On, address, endpoint);
         const auto got = board.receive();
         QVERIFY(got);
         QCOMPARE(got->bytes, QByteArray("!SetR1_2\r"));
@@ -121,13 +115,13 @@ private slots:
         QFETCH(QString, message);
         Peer board(Peer::PanelSide, "127.0.0.1", 7777);
         TNMUDP endpoint(0);
-        press(Command::Relay1On, address, endpoint);
+        Press(Command::Relay1On, address, endpoint);
         QVERIFY(waitForFailure());
         QCOMPARE(m_shown, QStringList {message});
         QVERIFY(!board.receive(300));
         QVERIFY(!endpoint.LastRemoteAddress());
 
-        press(Command::Relay1Off, QStringLiteral("127.0.0.1"), endpoint);
+        Press(Command::Relay1Off, QStringLiteral("127.0.0.1"), endpoint);
         const auto got = board.receive();
         QVERIFY(got);
         QCOMPARE(got->bytes, QByteArray("!SetR0_1\r"));

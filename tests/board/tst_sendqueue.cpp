@@ -5,13 +5,12 @@
 // the end of the program while commands wait.
 #include "board/commands.h"
 #include "board/dispatch.h"
-#include "board/exception.h"
-#include "board/sendcommand.h"
 #include "board/sendqueue.h"
 #include "board/tnmudp.h"
 #include "deadline.h"
 #include "nameserver.h"
 #include "peer.h"
+#include "press.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -27,17 +26,11 @@ class TestSendQueue : public QObject {
 private:
     QStringList m_shown; // what the failure display was given
 
-    // Sends a command the way a click does: failures, now or after a lookup, are shown.
-    void press(const char *command, const QString &address, TNMUDP &endpoint)
-    {
-        Dispatch([&] { SendCommand(command, address, endpoint); });
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY2(InTestNetwork(), "run through tests/netns/run.sh");
-        SetFailureDisplay([this](const Exception &e) { m_shown << e.Message(); });
+        KeepShownFailures(m_shown);
     }
     void init() { m_shown.clear(); }
 
@@ -72,7 +65,7 @@ private slots:
         for (int i = 0; i < addresses.size(); ++i) {
             if (i > 0)
                 QTest::qWait(250); // the user's pace: the late answer is still out
-            press(commands[i], addresses[i], endpoint);
+            Press(commands[i], addresses[i], endpoint);
         }
         for (int i = 0; i < addresses.size(); ++i) {
             const auto got = board.receive();
@@ -93,7 +86,7 @@ private slots:
         Peer board(Peer::PanelSide, "127.0.0.1", 7777);
         TNMUDP endpoint(0);
         for (int i = 0; i < 3; ++i)
-            press(Command::Relay1On, QStringLiteral("late.test"), endpoint);
+            Press(Command::Relay1On, QStringLiteral("late.test"), endpoint);
         for (int i = 0; i < 3; ++i)
             QVERIFY(board.receive());
         QCOMPARE(names.questionsFor("late.test", 1), 1);

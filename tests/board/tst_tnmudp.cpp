@@ -4,13 +4,12 @@
 // arrives announced, a port held by another program, no socket to be had, and an endpoint gone
 // while its lookup waits.
 #include "board/commands.h"
-#include "board/dispatch.h"
-#include "board/exception.h"
 #include "board/sendcommand.h"
 #include "board/tnmudp.h"
 #include "board/udpsockerror.h"
 #include "deadline.h"
 #include "peer.h"
+#include "press.h"
 
 #include <QTest>
 
@@ -22,17 +21,11 @@ class TestTNMUDP : public QObject {
 private:
     QStringList m_shown; // what the failure display was given
 
-    // Sends a command the way a click does: failures, now or after a lookup, are shown.
-    void press(const char *command, const QString &address, TNMUDP &endpoint)
-    {
-        Dispatch([&] { SendCommand(command, address, endpoint); });
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY2(InTestNetwork(), "run through tests/netns/run.sh");
-        SetFailureDisplay([this](const Exception &e) { m_shown << e.Message(); });
+        KeepShownFailures(m_shown);
     }
     void init() { m_shown.clear(); }
 
@@ -43,7 +36,7 @@ private slots:
         qputenv("VARNEX_SLOW_MS", "300");
         Peer board(Peer::PanelSide, "127.0.0.1", 7777);
         auto endpoint = std::make_unique<TNMUDP>(0);
-        press(Command::Relay1On, QStringLiteral("slow-board.test"), *endpoint);
+        Press(Command::Relay1On, QStringLiteral("slow-board.test"), *endpoint);
         endpoint.reset();
         QVERIFY(!board.receive(900));
         QVERIFY(m_shown.isEmpty());

@@ -7,6 +7,7 @@
 #include "peer.h"
 #include "screenreader.h"
 #include "sessionmanager.h"
+#include "testnet.h"
 #include "xdotool.h"
 
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@
 #include <X11/keysym.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <vector>
@@ -40,6 +42,30 @@ constexpr QRect ReplyArea {20 + 13, 80 + 56, 365 - 13 - 2, 93 - 56 - 2};
 
 // xdotool matches titles without regard to case: "varnex" alone is the error box.
 const QString MainTitle = QStringLiteral("^VARNEX  V1\\.0    22\\.04\\.2015  ");
+
+// Whether the window went while the board had nothing yet, looked at every 20 ms from its making
+// until stop(): the window may go only once the command is on the wire.
+class GoneBeforeSent {
+public:
+    GoneBeforeSent(std::function<bool()> windowShown, const Peer &board)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer,
+            [this, windowShown = std::move(windowShown), socket = board.descriptor()] {
+                pollfd waiting {socket, POLLIN, 0};
+                if (!windowShown() && ::poll(&waiting, 1, 0) == 0)
+                    m_seen = true;
+            });
+        m_timer.start(20);
+    }
+    // As soon as the board has read the command: its socket is empty again then, and the window
+    // may go.
+    void stop() { m_timer.stop(); }
+    bool seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    bool m_seen = false;
+};
 
 // Keeps every core busy while it lives, as other programs on the desktop may: each child spins
 // at the same priority as the panel.
@@ -226,7 +252,7 @@ private:
     // The window still sends a press to the board; then it is closed, ending the program with 0.
     void pressThenClose(Window window, Peer &board)
     {
-        typeAddress(window, "192.0.2.2");
+        typeAddress(window, QString::fromLatin1(TestNet::Board));
         click(window, Rele1On);
         const auto got = board.receive();
         QVERIFY(got);
@@ -399,8 +425,8 @@ private slots:
     // a stranger's is not; closing the window ends the program with 0.
     void clickAndReply()
     {
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
-        Peer stranger(Peer::BoardSide, "192.0.2.3", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
+        Peer stranger(Peer::BoardSide, TestNet::Stranger, 7777);
         QVERIFY(board.isOpen() && stranger.isOpen());
         start();
         const Window window = waitForWindow(MainTitle);
@@ -408,21 +434,21 @@ private slots:
         verifyPlacement(window, QPoint(192, 107));
         if (QTest::currentTestFailed())
             return;
-        typeAddress(window, "192.0.2.2");
+        typeAddress(window, QString::fromLatin1(TestNet::Board));
         click(window, Rele1On);
         const auto got = board.receive();
         QVERIFY(got);
         QCOMPARE(got->bytes, QByteArray::fromHex("21 53 65 74 52 31 5F 31 0D"));
-        QCOMPARE(got->fromIP, QStringLiteral("192.0.2.1"));
+        QCOMPARE(got->fromIP, QString::fromLatin1(TestNet::Panel));
         QCOMPARE(got->fromPort, quint16(7777));
         QVERIFY(!board.receive(200));
         QCOMPARE(redPixels(window, ReplyArea), 0);
 
-        stranger.sendTo("192.0.2.1", 7777, "SPOOFED REPLY");
+        stranger.sendTo(TestNet::Panel, 7777, "SPOOFED REPLY");
         QTest::qWait(500);
         QCOMPARE(redPixels(window, ReplyArea), 0);
 
-        board.sendTo("192.0.2.1", 7777, "RELAY 1 ON\r\n");
+        board.sendTo(TestNet::Panel, 7777, "RELAY 1 ON\r\n");
         QTRY_VERIFY_WITH_TIMEOUT(redPixels(window, ReplyArea) > 20, WaitDeadlineMs);
 
         closeWindow(window);
@@ -433,14 +459,14 @@ private slots:
     // hidden, and reached by the keyboard alone: getTempByKeyboard.)
     void everyButton()
     {
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         QVERIFY(board.isOpen());
         start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
         pressAll(window,
-            {{"192.0.2.2", Rele1On}, {"192.0.2.2", Rele1Off}, {"192.0.2.2", Rele2On},
-                {"192.0.2.2", Rele2Off}});
+            {{TestNet::Board, Rele1On}, {TestNet::Board, Rele1Off}, {TestNet::Board, Rele2On},
+                {TestNet::Board, Rele2Off}});
         for (const char *command : {"!SetR1_1\r", "!SetR0_1\r", "!SetR1_2\r", "!SetR0_2\r"}) {
             const auto got = board.receive();
             QVERIFY(got);
@@ -464,12 +490,12 @@ private slots:
     void getTempByKeyboard()
     {
         QFETCH(QString, key);
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
         Xdotool({"windowfocus", "--sync", QString::number(window)});
-        Xdotool({"type", "--delay", "5", "192.0.2.2"});
+        Xdotool({"type", "--delay", "5", TestNet::Board});
         Xdotool({"key", "Tab", key});
         const auto got = board.receive();
         QVERIFY(got);
@@ -496,7 +522,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(int, presses);
         QFETCH(int, holdMs);
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         std::unique_ptr<FocusListener> screenReader;
         if (m_screenReader) {
             screenReader = std::make_unique<FocusListener>();
@@ -507,7 +533,7 @@ private slots:
         QVERIFY(window);
         const auto restore = fastAutoRepeat();
         Xdotool({"windowfocus", "--sync", QString::number(window)});
-        Xdotool({"type", "--delay", "5", "192.0.2.2"});
+        Xdotool({"type", "--delay", "5", TestNet::Board});
         Xdotool({"key", "Tab"}); // GET TEMP
         if (screenReader) // it hears the panel: the keys go by way of the registry
             QTRY_VERIFY_WITH_TIMEOUT(screenReader->focusChanges() > 0, WaitDeadlineMs);
@@ -551,7 +577,7 @@ private slots:
     void scaled()
     {
         QFETCH(double, factor);
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         start({"QT_SCALE_FACTOR=" + QString::number(factor)});
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
@@ -567,7 +593,7 @@ private slots:
             = [factor](QPoint p) { return QPoint(qRound(p.x() * factor), qRound(p.y() * factor)); };
         click(window, scaled(AddressField));
         Xdotool({"key", "ctrl+a"});
-        Xdotool({"type", "--delay", "5", "192.0.2.2"});
+        Xdotool({"type", "--delay", "5", TestNet::Board});
         click(window, scaled(Rele1On));
         const auto got = board.receive();
         QVERIFY(got);
@@ -628,7 +654,7 @@ private slots:
                 return;
         }
         Peer holder(Peer::PanelSide, "0.0.0.0", 7777);
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         QVERIFY(holder.isOpen() && board.isOpen());
         start();
         const Window window = waitForWindow(MainTitle);
@@ -651,7 +677,7 @@ private slots:
     void failedPress()
     {
         QFETCH(QString, address);
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
@@ -671,25 +697,17 @@ private slots:
     {
         NameServer names;
         QVERIFY(names.isOpen());
-        names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(1500));
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        names.answerLate("board.late.test", TestNet::Board, std::chrono::milliseconds(1500));
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         Window window = pressForName("board.late.test");
         QVERIFY(window);
         closeWindow(window);
-        // Watched all the while: the window may go only once the command is on the wire.
-        bool goneBeforeSent = false;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            pollfd waiting {board.descriptor(), POLLIN, 0};
-            if (!isViewable(window) && ::poll(&waiting, 1, 0) == 0)
-                goneBeforeSent = true;
-        });
-        watch.start(20);
+        GoneBeforeSent watch([&] { return isViewable(window); }, board);
         const auto got = board.receive(15000);
         watch.stop();
         QVERIFY(got);
         QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
-        QVERIFY(!goneBeforeSent);
+        QVERIFY(!watch.seen());
         QCOMPARE(exitCode(), 0);
 
         start();
@@ -723,8 +741,8 @@ private slots:
     {
         NameServer names;
         QVERIFY(names.isOpen());
-        names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(20000));
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        names.answerLate("board.late.test", TestNet::Board, std::chrono::milliseconds(20000));
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         const Window window = pressForName("board.late.test");
         QVERIFY(window);
         closeWindow(window);
@@ -758,8 +776,8 @@ private slots:
         const QStringList held = keys.split(' ');
         NameServer names;
         QVERIFY(names.isOpen());
-        names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(2000));
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        names.answerLate("board.late.test", TestNet::Board, std::chrono::milliseconds(2000));
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         const Window window = pressForName("board.late.test");
         QVERIFY(window);
         const auto letGoAtEnd = qScopeGuard([&] { Xdotool(QStringList {"keyup"} + held); });
@@ -813,8 +831,8 @@ private slots:
             QSKIP("no window manager, and not under Wine: Alt+F4 closes nothing here");
         NameServer names;
         QVERIFY(names.isOpen());
-        names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(2500));
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        names.answerLate("board.late.test", TestNet::Board, std::chrono::milliseconds(2500));
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);
@@ -834,15 +852,7 @@ private slots:
         Xdotool(QStringList {"mousemove", "--sync", QString::number(button.x()),
                     QString::number(button.y()), "click", "1", "keydown"}
             + keys);
-        // Watched all the while: the window may go only once the command is on the wire.
-        bool goneBeforeSent = false;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            pollfd waiting {board.descriptor(), POLLIN, 0};
-            if (!isViewable(window) && ::poll(&waiting, 1, 0) == 0)
-                goneBeforeSent = true;
-        });
-        watch.start(20);
+        GoneBeforeSent watch([&] { return isViewable(window); }, board);
         QVERIFY(keysAt(keys, true));
         QTest::qWait(holdMs); // the hold itself, through the key's repeats
         Xdotool(QStringList {"keyup", "F4", "Alt_L"});
@@ -853,7 +863,7 @@ private slots:
         watch.stop();
         QVERIFY2(got, "the command was not sent: a repeat of the close key ended the program");
         QCOMPARE(got->bytes, QByteArray("!SetR1_1\r"));
-        QVERIFY2(!goneBeforeSent, "the window went before the command was sent");
+        QVERIFY2(!watch.seen(), "the window went before the command was sent");
         QCOMPARE(exitCode(), 0);
     }
 
@@ -876,9 +886,9 @@ private slots:
         QFETCH(QString, request);
         NameServer names;
         QVERIFY(names.isOpen());
-        names.answerLate("board.late.test", "192.0.2.2", std::chrono::milliseconds(2500));
+        names.answerLate("board.late.test", TestNet::Board, std::chrono::milliseconds(2500));
         names.neverAnswer("board.dead.test");
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         SessionManager session;
         QStringList environment;
         if (request == QLatin1String("session manager")) {
@@ -895,7 +905,8 @@ private slots:
             QVERIFY(session.clientRegistered());
         // All in one go, well within the name server's 2.5 s and the resolver's 3.
         pressAll(window,
-            {{"board.late.test", Rele1On}, {"board.dead.test", Rele1Off}, {"192.0.2.2", Rele2On}});
+            {{"board.late.test", Rele1On}, {"board.dead.test", Rele1Off},
+                {TestNet::Board, Rele2On}});
 
         if (request == QLatin1String("SIGTERM")) {
             m_panel->terminate();
@@ -937,7 +948,7 @@ private slots:
     // box stays until Return is pressed again.
     void heldReturnOnFailingPress()
     {
-        Peer board(Peer::BoardSide, "192.0.2.2", 7777);
+        Peer board(Peer::BoardSide, TestNet::Board, 7777);
         start();
         const Window window = waitForWindow(MainTitle);
         QVERIFY(window);

@@ -8,6 +8,7 @@
 // stays on the button.
 #include "panel.h"
 #include "peer.h"
+#include "testnet.h"
 #include "xdotool.h"
 
 #include <QDeadlineTimer>
@@ -289,7 +290,7 @@ private slots:
         QFETCH(QString, heard);
         // An event left from the row before (the same reply) must not stand for this one.
         clearEvents();
-        m_board->sendTo("192.0.2.1", 7777, reply);
+        m_board->sendTo(TestNet::Panel, 7777, reply);
         const auto live = waitForEvent(QStringLiteral("live"), heard);
         QVERIFY2(live, "no LiveRegionChanged named by the reply");
         QCOMPARE(live->controlType, Text);

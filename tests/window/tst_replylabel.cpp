@@ -9,6 +9,7 @@
 #include "board/tnmudp.h"
 #include "deadline.h"
 #include "peer.h"
+#include "shownform.h"
 #include "testnet.h"
 #include "window/replylabel.h"
 #include "window/unit1.h"
@@ -22,13 +23,12 @@
 #include <QTest>
 
 #include <algorithm>
-#include <memory>
 
 class TestReplyLabel : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> m_form;
+    ShownForm m_form;
 
     static QImage rendered(const QString &text)
     {
@@ -100,16 +100,10 @@ private slots:
     }
     void init()
     {
-        m_form = std::make_unique<TForm1>();
-        Form1 = m_form.get();
-        m_form->show();
+        m_form = ShowForm();
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     }
-    void cleanup()
-    {
-        Form1 = nullptr;
-        m_form.reset();
-    }
+    void cleanup() { m_form.reset(); }
 
     void replyLabelLooks()
     {

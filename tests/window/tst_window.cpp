@@ -9,6 +9,7 @@
 #include "deadline.h"
 #include "nameserver.h"
 #include "peer.h"
+#include "shownform.h"
 #include "testnet.h"
 #include "window/replylabel.h"
 #include "window/unit1.h"
@@ -28,7 +29,6 @@
 
 #include <algorithm>
 #include <dlfcn.h>
-#include <memory>
 
 using Box = QPair<QString, QString>; // text, caption
 
@@ -58,7 +58,7 @@ class TestWindow : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> m_form;
+    ShownForm m_form;
     QList<Box> m_boxes;
 
     QWidget *control(const char *name) { return m_form->findChild<QWidget *>(name); }
@@ -78,16 +78,10 @@ private slots:
     void init()
     {
         m_boxes.clear();
-        m_form = std::make_unique<TForm1>();
-        Form1 = m_form.get();
-        m_form->show();
+        m_form = ShowForm();
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     }
-    void cleanup()
-    {
-        Form1 = nullptr;
-        m_form.reset();
-    }
+    void cleanup() { m_form.reset(); }
 
     void layout_data()
     {
