@@ -9,4 +9,10 @@ set -euo pipefail
 env=()
 if [ "$1" = "${VARNEX_SUITE_IN:-}" ]; then env+=(VARNEX_FRESH_SUITE=full); fi
 if [ "$1" = trixie ] && [ -n "${VARNEX_KEPT:-}" ]; then env+=(VARNEX_FRESH_KEEP="$VARNEX_KEPT/root"); fi
-exec env "${env[@]}" tests/fresh/run.sh "$1"
+# (Each as docs/testing.md gives it.)
+case $1 in
+trixie) exec env "${env[@]}" tests/fresh/run.sh trixie ;;
+bookworm) exec env "${env[@]}" tests/fresh/run.sh bookworm ;;
+forky) exec env "${env[@]}" tests/fresh/run.sh forky ;;
+*) echo "usage: $0 bookworm|trixie|forky" >&2; exit 2 ;;
+esac
