@@ -28,8 +28,9 @@
 #                             tests under Wine; what a Windows screen reader meets through UI
 #                             Automation under Wine 10 in the kept fresh Debian 13; the .exe and
 #                             its installer built once more, to the same bytes;
-#   docs                      the docs' commands that run on this machine, as written, over
-#                             what the stages built (tests/stages/docs.sh).
+#   docs, docs-pi             the docs' commands that run on this machine, as written, over
+#                             what the stages built (tests/stages/docs.sh): last, and a
+#                             Raspberry Pi's beside the stages that compute.
 # In CI (CI=true) compiler warnings are errors. VARNEX_QUICK=1 runs the first two stages only,
 # and installs only what they need.
 set -euo pipefail
