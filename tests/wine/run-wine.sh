@@ -31,8 +31,12 @@ if [ "${1:-}" = --remove ]; then
         esac
     fi
     # The prefix first: a Wine program still ending cannot start a server without it, and so
-    # cannot make the server's folder anew.
-    rm -rf "$2" "${servers[@]}"
+    # cannot make the server's folder anew. Moved aside, not removed, until the server's folder
+    # is gone: a prefix made meanwhile could take a removed one's inode, and so its server folder.
+    aside=$2.gone.$$
+    mv "$2" "$aside" 2>/dev/null || aside=
+    rm -rf "${servers[@]}"
+    if [ -n "$aside" ]; then rm -rf "$aside"; fi
     exit 0
 fi
 
