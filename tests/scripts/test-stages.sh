@@ -117,7 +117,11 @@ else
 fi
 wait $runner 2>/dev/null || true
 none_marked() { [ -z "$(marked)" ]; }
-wait_for none_marked || fail "early end" "left running: $(marked | xargs)"
+if ! wait_for none_marked; then
+    fail "early end" "left running: $(marked | xargs)"
+    # Gone now, rather than holding this test's caller's output open for the sleeps' time.
+    for pid in $(marked); do kill -KILL "$pid" 2>/dev/null || true; done
+fi
 [ ! -s "$kept_file" ] || kept_gone || fail "early end" "kept system left: $(cat "$kept_file")"
 
 [ $failures -eq 0 ] && echo "PASS: a failure ends it, needs, cannot run here, all pass, kept removed, early end"
