@@ -15,9 +15,6 @@ set -euo pipefail
 
 if [ "${VARNEX_IN_TEST_NET:-}" != 1 ]; then
     export VARNEX_IN_TEST_NET=1
-    # What a test's desktop session sets (the accessibility bus keeps its switch in GSettings)
-    # stays in that session's memory, not in the settings of the user running the tests.
-    export GSETTINGS_BACKEND=memory
     exec unshare --user --map-root-user --net --mount --propagation private "$0" "$@"
 fi
 
