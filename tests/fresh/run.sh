@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2015-2026 VARNEX
 # SPDX-License-Identifier: MIT
-# Proves the two commands, and what the docs give a desktop's user to type, on a fresh Debian: tests/fresh/run.sh bookworm (Debian 12),
-# trixie (Debian 13) or forky (Debian 14, still testing). Makes a minimal system of that release
+# Proves the two commands, and what the docs give a desktop's user to type, on a fresh Debian:
+# tests/fresh/run.sh bookworm (Debian 12), trixie (Debian 13) or forky (Debian 14, still testing). Makes a minimal system of that release
 # (the essential packages and apt) from this machine's apt sources with the release named instead
 # of this machine's own (tests/support/release-sources.sh, which also has apt not check forky's
 # Valid-Until, already past on the mirror, there and in the system made), puts a clone of the
